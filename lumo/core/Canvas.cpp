@@ -53,6 +53,15 @@ std::uint32_t* Canvas::Row(int y) const
 void Canvas::BeginRaw() const { cairo_surface_flush(m_surface); }
 void Canvas::EndRaw() { cairo_surface_mark_dirty(m_surface); }
 
+Canvas::ClipGuard::ClipGuard(Canvas& canvas, const Rect& rect) : m_cr(canvas.Cairo())
+{
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    cairo_clip(m_cr);
+}
+
+Canvas::ClipGuard::~ClipGuard() { cairo_restore(m_cr); }
+
 std::uint32_t Canvas::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
@@ -165,9 +174,7 @@ void Canvas::DrawScaled(const Canvas& src, const Rect& srcRect, const Rect& dstR
         return;
     src.BeginRaw();
     cairo_t* cr = m_cr;
-    cairo_save(cr);
-    cairo_rectangle(cr, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height());
-    cairo_clip(cr);
+    ClipGuard clip(*this, dstRect);
     cairo_translate(cr, dstRect.left, dstRect.top);
     cairo_scale(cr, double(dstRect.Width()) / srcRect.Width(), double(dstRect.Height()) / srcRect.Height());
     // A sub-surface keeps the filter from pulling in pixels from outside srcRect.
@@ -176,7 +183,6 @@ void Canvas::DrawScaled(const Canvas& src, const Rect& srcRect, const Rect& dstR
     cairo_set_source_surface(cr, part, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, opacity);
-    cairo_restore(cr);
     cairo_surface_destroy(part);
 }
 

@@ -4,6 +4,7 @@
 #include "lumo/MRender.h"
 #include "lumo/PaintManager.h"
 #include "lumo/PlatformWindow.h"
+#include "lumo/Theme.h"
 
 namespace Lumo {
 
@@ -76,7 +77,7 @@ void Caret::Draw(Canvas& dc, const Rect& clip)
         dc.DrawScaled(*m_bitmap, m_bitmap->Bounds(), m_rect);
         return;
     }
-    ARGB color = 0xFEFFFFFF;
+    ARGB color = CurrentTheme().caret;
     if (auto* font = dynamic_cast<MControlFont*>(m_owner))
         color = (font->GetTextColor() & 0x00FFFFFFu) | 0xFE000000u;
     MRender::DrawColor(dc, m_rect, color);

@@ -113,7 +113,7 @@ int MDialog::OnUserCloseWindow(UINT wParam, LPARAM lParam)
 int MDialog::OnCreate(CREATESTRUCT* cs)
 {
     if (cs)
-        cs->style = (cs->style & 0xFF3BFFFFu) | 0x06000008u;
+        cs->style = SkinnedWindowStyle(cs->style);
     return 1;
 }
 
@@ -188,11 +188,12 @@ void MDialog::RequestClose(int result)
         m_pendingClose = result;
 }
 
-void MDialog::DoOK() { RequestClose(IDOK); }
-void MDialog::DoCancel() { RequestClose(IDCANCEL); }
-void MDialog::DoClose() { RequestClose(IDCANCEL); }
-void MDialog::DoYes() { RequestClose(IDYES); }
-void MDialog::DoNo() { RequestClose(IDNO); }
+void MDialog::DoOK() { EndWith(DialogResult::Ok); }
+void MDialog::DoCancel() { EndWith(DialogResult::Cancel); }
+void MDialog::DoClose() { EndWith(DialogResult::Cancel); }
+void MDialog::DoYes() { EndWith(DialogResult::Yes); }
+void MDialog::DoNo() { EndWith(DialogResult::No); }
+void MDialog::EndWith(DialogResult result) { RequestClose(ToInt(result)); }
 
 UINT MDialog::SetMTimer(UINT ms) { return m_pm.SetMTimer(ms); }
 void MDialog::KillMTimer(UINT id) { m_pm.KillMTimer(id); }

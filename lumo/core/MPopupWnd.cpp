@@ -79,7 +79,7 @@ void MPopupWnd::CloseWindow() { PostMessageW(WM_CLOSE, 0, 0); }
 int MPopupWnd::OnCreate(CREATESTRUCT* cs)
 {
     if (cs) {
-        cs->style = (cs->style & 0xFF3BFFFFu) | 0x06000008u;
+        cs->style = SkinnedWindowStyle(cs->style);
         cs->exStyle |= WS_EX_TOOLWINDOW;
     }
     return 1;

@@ -128,11 +128,9 @@ void Transition(Canvas& dc, const Canvas& src, const Rect& dest, const Rect& src
         return;
     src.BeginRaw();
     cairo_t* cr = dc.Cairo();
-    cairo_save(cr);
+    Canvas::ClipGuard clip(dc, dest);
     cairo_surface_t* part = cairo_surface_create_for_rectangle(src.Surface(), srcRect.left, srcRect.top,
                                                                srcRect.Width(), srcRect.Height());
-    cairo_rectangle(cr, dest.left, dest.top, dest.Width(), dest.Height());
-    cairo_clip(cr);
     cairo_translate(cr, dest.left, dest.top);
     cairo_scale(cr, double(dest.Width()) / srcRect.Width(), double(dest.Height()) / srcRect.Height());
     cairo_set_source_surface(cr, part, 0, 0);
@@ -143,7 +141,6 @@ void Transition(Canvas& dc, const Canvas& src, const Rect& dest, const Rect& src
     cairo_mask(cr, mask);
     cairo_pattern_destroy(mask);
     cairo_surface_destroy(part);
-    cairo_restore(cr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lumo/MessageLoop.h"
 #include "lumo/Messages.h"
 #include "lumo/PlatformWindow.h"
+#include "lumo/Theme.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,7 +21,7 @@ struct Settings {
     std::wstring deviceName = L"Keystead";
     std::wstring fontName = L"Arial";
     int fontWidth = 14;
-    ARGB selectColor = 0xFF285055;
+    ARGB selectColor = CurrentTheme().selection;
     std::wstring skinFolder;
     std::vector<MWindow*> windows;
 };

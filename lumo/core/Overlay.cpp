@@ -3,6 +3,7 @@
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
 #include "lumo/PaintManager.h"
+#include "lumo/Theme.h"
 
 namespace Lumo {
 namespace {
@@ -108,12 +109,13 @@ void Overlay::Draw(Canvas& dc) const
         return;
     const auto a = BYTE(std::clamp(m_alpha, 0, 255));
     const Rect r = m_rect;
-    MRender::DrawColor(dc, r, ArgbFromColorRef(RGB(0xE6, 0xE6, 0xE6), a));
+    const Theme& theme = CurrentTheme();
+    MRender::DrawColor(dc, r, ArgbFromColorRef(theme.messageFrame, a));
     Rect inner = r;
     inner.DeflateRect(2, 2);
-    MRender::DrawColor(dc, inner, ArgbFromColorRef(RGB(0xFE, 0xFE, 0xFE), a));
+    MRender::DrawColor(dc, inner, ArgbFromColorRef(theme.messageBody, a));
     const FontSpec font{Manager::GetFontName(), 12, 0};
-    const ARGB textColor = MakeARGB(a, 0x05, 0x05, 0x05);
+    const ARGB textColor = ArgbFromColorRef(theme.messageText, a);
     const bool progress = m_target > 0 || m_shown > 0;
     if (!progress) {
         MRender::DrawString(dc, m_text, Rect(r.left + 5, r.top + 5, r.left + 195, r.top + 55), font, textColor,
@@ -123,9 +125,9 @@ void Overlay::Draw(Canvas& dc) const
     MRender::DrawString(dc, m_text, Rect(r.left + 5, r.top + 5, r.left + 5 + r.Width() - 10, r.top + 35), font,
                         textColor, DT_CENTER, DT_VCENTER);
     // Track line and bar.
-    MRender::DrawColor(dc, Rect(r.left + 10, r.bottom - 15, r.right - 20, r.bottom - 14), 0xC8C8C8C8);
+    MRender::DrawColor(dc, Rect(r.left + 10, r.bottom - 15, r.right - 20, r.bottom - 14), theme.progressTrack);
     const int length = std::clamp(m_shown, 0, 100) * (r.Width() - 20) / 100;
-    MRender::DrawColor(dc, Rect(r.left + 10, r.bottom - 16, r.left + 10 + length, r.bottom - 13), 0xFEFFE100);
+    MRender::DrawColor(dc, Rect(r.left + 10, r.bottom - 16, r.left + 10 + length, r.bottom - 13), theme.progressBar);
 }
 
 } // namespace Lumo

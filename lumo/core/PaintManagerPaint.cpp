@@ -83,10 +83,7 @@ void PaintManager::Compose(Rect update)
     Canvas& dc = *m_backBuffer;
     const Rect clip = m_layered ? client : update;
     dc.Clear(clip);
-    cairo_t* cr = dc.Cairo();
-    cairo_save(cr);
-    cairo_rectangle(cr, clip.left, clip.top, clip.Width(), clip.Height());
-    cairo_clip(cr);
+    Canvas::ClipGuard guard(dc, clip);
     DrawBackground(dc);
     {
         std::lock_guard tree(ControlTreeLock());
@@ -103,7 +100,6 @@ void PaintManager::Compose(Rect update)
     if (m_layered)
         dc.FixAlpha(clip);
     m_overlay->Draw(dc);
-    cairo_restore(cr);
 }
 
 Rect PaintManager::OnPaint()

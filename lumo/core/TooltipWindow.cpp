@@ -5,6 +5,7 @@
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
 #include "lumo/PlatformWindow.h"
+#include "lumo/Theme.h"
 
 #include <algorithm>
 
@@ -14,9 +15,9 @@ constexpr int kPadX = 6;
 constexpr int kPadY = 4;
 constexpr int kFontPx = 12;
 constexpr int kCursorHeight = 20; // the tip starts below the pointer's picture
-constexpr ARGB kBackground = 0xFFFFFFFF;
-constexpr ARGB kBorder = 0xFF767676;
-constexpr ARGB kText = 0xFF1E1E1E;
+constexpr ARGB kBackground = CurrentTheme().tooltipBack;
+constexpr ARGB kBorder = CurrentTheme().tooltipBorder;
+constexpr ARGB kText = CurrentTheme().tooltipText;
 
 FontSpec TipFont() { return FontSpec{Manager::GetFontName(), kFontPx, 0}; }
 } // namespace

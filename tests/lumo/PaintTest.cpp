@@ -312,3 +312,25 @@ TEST_F(PaintTest, GifFramesAreComposedInOrder)
     EXPECT_FALSE(Image::LoadFromMemory(truncatedGif, sizeof truncatedGif));
     EXPECT_FALSE(Image::LoadFromMemory(truncatedPng, sizeof truncatedPng));
 }
+
+TEST_F(PaintTest, ClipGuardConfinesBlendedDrawingAndRestoresTheState)
+{
+    auto dc = Canvas::Create(40, 40);
+    {
+        Canvas::ClipGuard outer(*dc, Rect(0, 0, 20, 40));
+        {
+            Canvas::ClipGuard inner(*dc, Rect(10, 10, 30, 30)); // clips nest: only 10..20 wide remains
+            MRender::DrawColor(*dc, dc->Bounds(), kRed);
+        }
+        MRender::DrawColor(*dc, Rect(0, 35, 40, 40), kGreen);
+        Canvas::ClipGuard inverted(*dc, Rect(30, 30, 10, 10)); // a bad rectangle clips everything away
+        MRender::DrawColor(*dc, dc->Bounds(), kBlue);
+    }
+    MRender::DrawColor(*dc, Rect(30, 0, 40, 5), kWhite); // the whole canvas again
+    EXPECT_EQ(dc->GetPixel(15, 15), kRed);
+    EXPECT_EQ(dc->GetPixel(25, 15), 0u);
+    EXPECT_EQ(dc->GetPixel(5, 5), 0u);
+    EXPECT_EQ(dc->GetPixel(5, 37), kGreen);
+    EXPECT_EQ(dc->GetPixel(25, 37), 0u);
+    EXPECT_EQ(dc->GetPixel(35, 2), kWhite);
+}

@@ -46,6 +46,7 @@ TEST_F(WindowTest, ShowModalResults)
         {"DoCancel", [](TestDialog& d) { d.DoCancel(); }, IDCANCEL},
         {"DoYes", [](TestDialog& d) { d.DoYes(); }, IDYES},
         {"DoNo", [](TestDialog& d) { d.DoNo(); }, IDNO},
+        {"EndWith", [](TestDialog& d) { d.EndWith(DialogResult::Yes); }, IDYES},
         {"WM_CLOSE 2 from another thread",
          [](TestDialog& d) {
              const HWND h = d.GetSafeHwnd();
@@ -342,4 +343,23 @@ TEST_F(WindowTest, NotificationsFromDeepInsideArriveWithTheirOwnId)
     EXPECT_EQ(list->IsParentVisible(), 1);
     page->SetVisible(0);
     EXPECT_EQ(list->IsParentVisible(), 0);
+}
+
+TEST_F(WindowTest, SkinnedWindowsDropTheSystemFrame)
+{
+    TestDialog d;
+    ASSERT_TRUE(d.Create(HWND{}, L"styled", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, 0, Rect(0, 0, 50, 50)));
+    EXPECT_EQ(d.GetStyle(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SKINNED);
+}
+
+TEST_F(WindowTest, DialogResultsReadBackFromTheirNumbers)
+{
+    for (DialogResult r : {DialogResult::None, DialogResult::Ok, DialogResult::Cancel, DialogResult::Yes,
+                           DialogResult::No})
+        EXPECT_EQ(ToDialogResult(ToInt(r)), r);
+    for (int unknown : {-1, 3, 5, 8, 1000})
+        EXPECT_EQ(ToDialogResult(unknown), DialogResult::None) << unknown;
+    EXPECT_EQ(ToMessageBoxStyle(4), MessageBoxStyle::TwoButtons);
+    for (int other : {0, 1, 3, -4})
+        EXPECT_EQ(ToMessageBoxStyle(other), MessageBoxStyle::OneButton) << other;
 }

@@ -1,27 +1,34 @@
 #pragma once
+#include "lumo/Theme.h"
+
 #include <cairo.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// The one dark theme every generated image shares: deep blue-black surfaces, grey
-// lines, and a single cyan accent.
+// The skin pictures draw with the library's own theme (lumo/Theme.h), so pictures and
+// faces the controls draw themselves share one palette.
 namespace Skin {
 
 struct Rgba {
     double r, g, b, a = 1.0;
 };
 
-constexpr Rgba kBase{0.035, 0.051, 0.075};       // window body
-constexpr Rgba kSurface{0.067, 0.090, 0.125};    // raised panels
-constexpr Rgba kSurfaceHi{0.102, 0.133, 0.180};  // hovered surfaces
-constexpr Rgba kLine{0.180, 0.220, 0.280};       // frames and separators
-constexpr Rgba kText{0.900, 0.930, 0.960};
-constexpr Rgba kTextDim{0.470, 0.520, 0.580};
-constexpr Rgba kAccent{0.161, 0.714, 0.851};     // #29B6D9
-constexpr Rgba kAccentDeep{0.082, 0.447, 0.553};
-constexpr Rgba kDanger{0.878, 0.267, 0.290};
+constexpr Rgba FromArgb(Lumo::ARGB c)
+{
+    return {Lumo::RedOf(c) / 255.0, Lumo::GreenOf(c) / 255.0, Lumo::BlueOf(c) / 255.0, Lumo::AlphaOf(c) / 255.0};
+}
+
+constexpr Rgba kBase = FromArgb(Lumo::kDarkTheme.base);
+constexpr Rgba kSurface = FromArgb(Lumo::kDarkTheme.surface);
+constexpr Rgba kSurfaceHi = FromArgb(Lumo::kDarkTheme.surfaceHover);
+constexpr Rgba kLine = FromArgb(Lumo::kDarkTheme.line);
+constexpr Rgba kText = FromArgb(Lumo::kDarkTheme.text);
+constexpr Rgba kTextDim = FromArgb(Lumo::kDarkTheme.textDim);
+constexpr Rgba kAccent = FromArgb(Lumo::kDarkTheme.accent);
+constexpr Rgba kAccentDeep = FromArgb(Lumo::kDarkTheme.accentDeep);
+constexpr Rgba kDanger = FromArgb(Lumo::kDarkTheme.danger);
 
 void Set(cairo_t* cr, const Rgba& c, double alphaScale = 1.0);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);

@@ -48,6 +48,19 @@ public:
     void BeginRaw() const;
     void EndRaw();
 
+    // Clips blended drawing to a rectangle until the end of the scope, then restores the
+    // drawing state it found (source, transform, clip). Raw writes are never clipped.
+    class ClipGuard {
+    public:
+        ClipGuard(Canvas& canvas, const Rect& rect);
+        ~ClipGuard();
+        ClipGuard(const ClipGuard&) = delete;
+        ClipGuard& operator=(const ClipGuard&) = delete;
+
+    private:
+        cairo_t* m_cr;
+    };
+
 private:
     Canvas(cairo_surface_t* surface);
     std::uint32_t* Row(int y) const;

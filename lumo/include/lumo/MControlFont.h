@@ -1,5 +1,6 @@
 #pragma once
 #include "lumo/MControl.h"
+#include "lumo/Theme.h"
 
 #include <string>
 
@@ -84,7 +85,7 @@ protected:
     std::wstring m_fontName;
     std::wstring m_imagePath;
     int m_fontSize = 14;
-    ARGB m_textColor = 0xFFFFFFFF;
+    ARGB m_textColor = CurrentTheme().controlText;
     int m_fontStyle = 0;
     const FontFamily* m_fontFamily = nullptr;
     UINT m_hAlign = DT_LEFT;

@@ -74,6 +74,8 @@ public:
     void DoClose();
     void DoYes();
     void DoNo();
+    // Ends a modal run with this result.
+    void EndWith(DialogResult result);
 
     UINT SetMTimer(UINT ms);
     void KillMTimer(UINT id);

@@ -1,4 +1,5 @@
 #pragma once
+#include "lumo/DialogResult.h"
 #include "lumo/Types.h"
 
 // Event codes of the library's windows. They keep the numbers of the classic desktop
@@ -63,11 +64,11 @@ constexpr UINT OCM_BASE = 0x2000;
 // The library's private close request (DoOK, DoCancel, ...): wParam is the result.
 constexpr UINT WM_USER_CLOSE_REQUEST = WM_USER + 66;
 
-// Dialog results.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+// Dialog results as plain numbers (DialogResult.h).
+constexpr int IDOK = ToInt(DialogResult::Ok);
+constexpr int IDCANCEL = ToInt(DialogResult::Cancel);
+constexpr int IDYES = ToInt(DialogResult::Yes);
+constexpr int IDNO = ToInt(DialogResult::No);
 
 // Mouse message key flags (wParam of mouse messages).
 constexpr UINT MK_LBUTTON = 0x0001;
@@ -108,9 +109,18 @@ constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
+// A marker bit every skinned window of the library carries in its style.
+constexpr DWORD WS_SKINNED = 0x00000008;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
+
+// The style a skinned window is created with: no system frame, since the library draws the
+// whole face, and clipping between siblings and children.
+constexpr DWORD SkinnedWindowStyle(DWORD style)
+{
+    return (style & ~(WS_CAPTION | WS_THICKFRAME)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SKINNED;
+}
 
 // SetWindowPos flags and z-order places.
 constexpr UINT SWP_NOSIZE = 0x0001;

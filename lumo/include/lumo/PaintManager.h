@@ -3,6 +3,7 @@
 #include "lumo/ControlList.h"
 #include "lumo/MTimer.h"
 #include "lumo/MessageLoop.h"
+#include "lumo/Theme.h"
 #include "lumo/Types.h"
 
 #include <memory>
@@ -231,11 +232,11 @@ private:
     std::unique_ptr<Image> m_bkImage;
     enumBackMode m_backMode = BACK_MODE_NORMAL;
     int m_backModeValue = 4;
-    COLORREF m_bodyColor = 0x130D09;
-    COLORREF m_borderColor = 0x555028;
+    COLORREF m_bodyColor = CurrentTheme().windowBody;
+    COLORREF m_borderColor = CurrentTheme().windowBorder;
     UINT m_scrollV = 0;
     UINT m_scrollH = 0;
-    ARGB m_enabledColor = 0xFF808080;
+    ARGB m_enabledColor = CurrentTheme().disabledText;
     Rect m_captionRect;
 
     std::unique_ptr<Canvas> m_backBuffer;
