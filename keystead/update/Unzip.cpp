@@ -3,12 +3,13 @@
 #include "platform/TextCodec.h"
 #include "shell/AppPaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -53,47 +54,41 @@ private:
     int m_fd;
 };
 
-// One entry as checked before unpacking.
+// One entry as checked before unpacking: its name as one '/'-joined path below the target.
 struct EntryPlan {
-    std::vector<std::string> parts;  // path components below the target folder
+    std::string name;
     bool isFolder = false;
     bool executable = false;
     uint64_t size = 0;
 };
 
-// Splits an entry name into safe components; false for names that must be refused.
-bool SplitEntryName(std::string name, EntryPlan& plan)
+// Folds an entry name into safe components joined by '/'; false for names that must be
+// refused (absolute, drive prefix, "..", a component longer than a file name may be, or
+// more components than `maxDepth`).
+bool NormalizeEntryName(const std::string& name, size_t maxDepth, EntryPlan& plan)
 {
     if (name.empty() || name.find('\0') != std::string::npos)
         return false;
     if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
         return false;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    plan.isFolder = name.back() == '/';
+    plan.isFolder = name.back() == '/' || name.back() == '\\';
+    size_t depth = 0;
     size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
+    while (start < name.size()) {
+        size_t end = name.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = name.size();
-        const std::string part = name.substr(start, end - start);
+        const std::string_view part(name.data() + start, end - start);
         start = end + 1;
         if (part.empty() || part == ".")
             continue;
-        if (part == ".." || part.size() > NAME_MAX)
+        if (part == ".." || part.size() > NAME_MAX || ++depth > maxDepth)
             return false;
-        plan.parts.push_back(part);
+        if (!plan.name.empty())
+            plan.name += '/';
+        plan.name += part;
     }
-    return !plan.parts.empty();
-}
-
-std::string JoinParts(const std::vector<std::string>& parts)
-{
-    std::string joined;
-    for (const std::string& p : parts)
-        joined += (joined.empty() ? "" : "/") + p;
-    return joined;
+    return depth > 0;
 }
 
 UnzipResult ReadCurrentEntry(void* zip, unz_file_info64& info, std::string& name)
@@ -107,9 +102,9 @@ UnzipResult ReadCurrentEntry(void* zip, unz_file_info64& info, std::string& name
     return UnzipResult::Done;
 }
 
-UnzipResult PlanEntry(const unz_file_info64& info, const std::string& name, EntryPlan& plan)
+UnzipResult PlanEntry(const unz_file_info64& info, const std::string& name, size_t maxDepth, EntryPlan& plan)
 {
-    if (!SplitEntryName(name, plan))
+    if (!NormalizeEntryName(name, maxDepth, plan))
         return UnzipResult::RefusedEntry;
     const unsigned host = static_cast<unsigned>(info.version >> 8) & 0xFF;
     if (host == kHostUnix || host == kHostMacOsX) {
@@ -129,11 +124,24 @@ UnzipResult PlanEntry(const unz_file_info64& info, const std::string& name, Entr
     return UnzipResult::Done;
 }
 
-// Reads the central directory and checks every entry and the totals.
-UnzipResult PlanArchive(void* zip, const UnzipLimits& limits, std::vector<EntryPlan>& plans)
+bool HasDuplicateNames(const std::vector<EntryPlan>& plans)
 {
-    std::set<std::string> names;
+    std::vector<const std::string*> names;
+    names.reserve(plans.size());
+    for (const EntryPlan& plan : plans)
+        names.push_back(&plan.name);
+    std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    return std::adjacent_find(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a == *b; })
+        != names.end();
+}
+
+// Reads the central directory and checks every entry and the totals. `baseLength` is the
+// length of the target folder's path: every full path must stay below PATH_MAX, so that
+// whatever is written can also be removed again.
+UnzipResult PlanArchive(void* zip, const UnzipLimits& limits, size_t baseLength, std::vector<EntryPlan>& plans)
+{
     uint64_t total = 0;
+    uint64_t nameBytes = 0;
     int rc = unzGoToFirstFile(zip);
     for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         if (plans.size() >= limits.maxEntries)
@@ -143,72 +151,87 @@ UnzipResult PlanArchive(void* zip, const UnzipLimits& limits, std::vector<EntryP
         EntryPlan plan;
         if (UnzipResult r = ReadCurrentEntry(zip, info, name); r != UnzipResult::Done)
             return r;
-        if (UnzipResult r = PlanEntry(info, name, plan); r != UnzipResult::Done)
+        if (UnzipResult r = PlanEntry(info, name, limits.maxDepth, plan); r != UnzipResult::Done)
             return r;
-        if (!names.insert(JoinParts(plan.parts)).second)
+        if (baseLength + 1 + plan.name.size() >= PATH_MAX)
             return UnzipResult::RefusedEntry;
+        nameBytes += plan.name.size();
+        if (nameBytes > limits.maxNameBytes)
+            return UnzipResult::TooLarge;
         if (plan.size > limits.maxTotalBytes - total)
             return UnzipResult::TooLarge;
         total += plan.size;
         plans.push_back(std::move(plan));
     }
-    return rc == UNZ_END_OF_LIST_OF_FILE ? UnzipResult::Done : UnzipResult::Corrupt;
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
+        return UnzipResult::Corrupt;
+    return HasDuplicateNames(plans) ? UnzipResult::RefusedEntry : UnzipResult::Done;
 }
 
-// Writes the planned entries below one folder, never through a symbolic link.
+// Writes the planned entries below one folder, never through a symbolic link and never over
+// anything that is already there. What it makes is recorded by entry index, so that a failure
+// can remove it again relative to the open target folder, however long the paths.
 class Extractor {
 public:
-    Extractor(void* zip, std::string base, const UnzipLimits& limits)
-        : m_zip(zip), m_base(std::move(base)), m_limits(limits)
+    Extractor(void* zip, const UnzipLimits& limits, const std::vector<EntryPlan>& plans)
+        : m_zip(zip), m_limits(limits), m_plans(plans)
     {
     }
 
-    UnzipResult Run(const std::vector<EntryPlan>& plans)
+    UnzipResult Run(int root)
     {
-        Fd root(open(m_base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (root.Get() < 0)
-            return UnzipResult::WriteFailed;
         int rc = unzGoToFirstFile(m_zip);
-        for (const EntryPlan& plan : plans) {
+        for (uint32_t i = 0; i < m_plans.size(); ++i) {
             if (rc != UNZ_OK)
-                return Fail(UnzipResult::Corrupt);
-            if (UnzipResult r = Extract(root.Get(), plan); r != UnzipResult::Done)
-                return Fail(r);
+                return Fail(root, UnzipResult::Corrupt);
+            if (UnzipResult r = Extract(root, i); r != UnzipResult::Done)
+                return Fail(root, r);
             rc = unzGoToNextFile(m_zip);
         }
         return UnzipResult::Done;
     }
 
 private:
-    // Opens (creating when missing) the folder of the first `count` components.
-    Fd OpenFolder(int root, const std::vector<std::string>& parts, size_t count)
+    // A folder this run made: the first `length` bytes of an entry's name.
+    struct MadeFolder {
+        uint32_t entry;
+        uint32_t length;
+    };
+
+    // Opens (creating when missing) the folder of the entry's name up to `end`.
+    Fd OpenFolder(int root, uint32_t entry, size_t end)
     {
+        const std::string& name = m_plans[entry].name;
         Fd dir(dup(root));
-        std::string path = m_base;
-        for (size_t i = 0; i < count && dir.Get() >= 0; ++i) {
-            path += "/" + parts[i];
-            if (mkdirat(dir.Get(), parts[i].c_str(), 0755) == 0)
-                m_createdFolders.push_back(path);
+        size_t start = 0;
+        while (start < end && dir.Get() >= 0) {
+            const size_t slash = std::min(name.find('/', start), end);
+            const std::string part = name.substr(start, slash - start);
+            if (mkdirat(dir.Get(), part.c_str(), 0755) == 0)
+                m_madeFolders.push_back({ entry, static_cast<uint32_t>(slash) });
             else if (errno != EEXIST)
                 return Fd();
-            dir = Fd(openat(dir.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            dir = Fd(openat(dir.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            start = slash + 1;
         }
         return dir;
     }
 
-    UnzipResult Extract(int root, const EntryPlan& plan)
+    UnzipResult Extract(int root, uint32_t entry)
     {
+        const EntryPlan& plan = m_plans[entry];
         if (plan.isFolder)
-            return OpenFolder(root, plan.parts, plan.parts.size()).Get() >= 0 ? UnzipResult::Done : UnzipResult::WriteFailed;
-        Fd folder = OpenFolder(root, plan.parts, plan.parts.size() - 1);
+            return OpenFolder(root, entry, plan.name.size()).Get() >= 0 ? UnzipResult::Done : UnzipResult::WriteFailed;
+        const size_t slash = plan.name.rfind('/');
+        const size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
+        Fd folder = OpenFolder(root, entry, slash == std::string::npos ? 0 : slash);
         if (folder.Get() < 0)
             return UnzipResult::WriteFailed;
-        const std::string& leaf = plan.parts.back();
         const mode_t mode = plan.executable ? 0755 : 0644;
-        Fd file(openat(folder.Get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+        Fd file(openat(folder.Get(), plan.name.c_str() + leafStart, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (file.Get() < 0)
             return UnzipResult::WriteFailed;
-        m_createdFiles.push_back(m_base + "/" + JoinParts(plan.parts));
+        m_madeFiles.push_back(entry);
         if (fchmod(file.Get(), mode) != 0)
             return UnzipResult::WriteFailed;
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
@@ -255,21 +278,22 @@ private:
         return entryBytes == declared ? UnzipResult::Done : UnzipResult::Corrupt;
     }
 
-    UnzipResult Fail(UnzipResult result)
+    // Files first, then folders deepest first (they were made parents first).
+    UnzipResult Fail(int root, UnzipResult result)
     {
-        for (const std::string& file : m_createdFiles)
-            unlink(file.c_str());
-        for (auto it = m_createdFolders.rbegin(); it != m_createdFolders.rend(); ++it)
-            rmdir(it->c_str());
+        for (uint32_t entry : m_madeFiles)
+            unlinkat(root, m_plans[entry].name.c_str(), 0);
+        for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
+            unlinkat(root, m_plans[it->entry].name.substr(0, it->length).c_str(), AT_REMOVEDIR);
         return result;
     }
 
     void* m_zip;
-    std::string m_base;
     const UnzipLimits& m_limits;
+    const std::vector<EntryPlan>& m_plans;
     uint64_t m_inflated = 0;
-    std::vector<std::string> m_createdFiles;
-    std::vector<std::string> m_createdFolders;
+    std::vector<uint32_t> m_madeFiles;
+    std::vector<MadeFolder> m_madeFolders;
 };
 
 } // namespace
@@ -279,13 +303,16 @@ UnzipResult Unzip(const std::wstring& archive, const std::wstring& folder, const
     ArchiveHandle zip(unzOpen64(platform::ToUtf8(archive).c_str()));
     if (!zip)
         return UnzipResult::CannotOpen;
-    std::vector<EntryPlan> plans;
-    if (UnzipResult r = PlanArchive(zip.get(), limits, plans); r != UnzipResult::Done)
-        return r;
-    if (!CreateDirectoryPath(folder))
-        return UnzipResult::WriteFailed;
     std::string base = platform::ToUtf8(folder);
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    return Extractor(zip.get(), base, limits).Run(plans);
+    std::vector<EntryPlan> plans;
+    if (UnzipResult r = PlanArchive(zip.get(), limits, base.size(), plans); r != UnzipResult::Done)
+        return r;
+    if (!CreateDirectoryPath(folder))
+        return UnzipResult::WriteFailed;
+    Fd root(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.Get() < 0)
+        return UnzipResult::WriteFailed;
+    return Extractor(zip.get(), limits, plans).Run(root.Get());
 }

@@ -190,9 +190,11 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
         zip_fileinfo info {};
         info.external_fa = static_cast<uLong>(e.unixMode) << 16;
         const uLong madeBy = e.unixMode != 0 ? (3u << 8) | 20u : 20u;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()));
         ok = ok
             && zipOpenNewFileInZip4(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, e.stored ? 0 : Z_DEFLATED,
-                                    e.stored ? 0 : 6, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, 0)
+                                    e.stored ? 0 : 6, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                    e.password.empty() ? nullptr : e.password.c_str(), crc, madeBy, 0)
                 == ZIP_OK
             && zipWriteInFileInZip(zip, e.data.data(), static_cast<unsigned>(e.data.size())) == ZIP_OK
             && zipCloseFileInZip(zip) == ZIP_OK;

@@ -60,6 +60,7 @@ struct ZipEntry {
     std::string data;
     uint32_t unixMode = 0;  // 0: made on a system without Unix modes
     bool stored = false;    // no compression
+    std::string password = {};  // encrypted with it when not empty
 };
 // Writes a zip archive with minizip; false when minizip refuses.
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);

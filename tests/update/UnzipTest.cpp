@@ -53,6 +53,14 @@ bool IsExecutable(const std::string& path)
     return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
 }
 
+std::string Repeat(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
 void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to)
 {
     for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
@@ -108,6 +116,9 @@ TEST_F(UnzipTest, RefusesWholeArchivesWithUnsafeEntriesAndWritesNothing)
         { "named pipe", { { "fifo", "", S_IFIFO | 0644 } } },
         { "duplicate names", { { "same.txt", "1" }, { "same.txt", "2" } } },
         { "duplicates after separator folding", { { "d/same.txt", "1" }, { "d\\same.txt", "2" } } },
+        { "more than 64 components", { { Repeat("d/", 64) + "x.txt", "x" } } },
+        // Below the name cap, but beyond PATH_MAX once the target is put in front.
+        { "full path beyond PATH_MAX", { { Repeat(std::string(250, 'd') + "/", 16) + std::string(70, 'f'), "x" } } },
     };
     const auto before = Snapshot(m_root.Path());
     for (const Case& c : cases) {
@@ -123,14 +134,16 @@ TEST_F(UnzipTest, RefusesWholeArchivesWithUnsafeEntriesAndWritesNothing)
     }
 }
 
-TEST_F(UnzipTest, NeverWritesThroughLinksAlreadyInTheTarget)
+TEST_F(UnzipTest, NeverWritesThroughLinksOrOverFilesAlreadyInTheTarget)
 {
     ASSERT_EQ(symlink((m_root.Path() + "/outside").c_str(), (Target() + "/linkdir").c_str()), 0);
     ASSERT_EQ(symlink((m_root.Path() + "/outside/sentinel.txt").c_str(), (Target() + "/linkfile").c_str()), 0);
+    WriteFile(Target() + "/existing.txt", "kept");
     const auto before = Snapshot(m_root.Path());
     const std::vector<ZipEntry> cases[] = {
         { { "first.txt", "harmless" }, { "linkdir/x.txt", "x" } },
         { { "first.txt", "harmless" }, { "linkfile", "overwritten" } },
+        { { "first.txt", "harmless" }, { "existing.txt", "overwritten" } },
     };
     for (const auto& entries : cases) {
         ASSERT_TRUE(WriteZip(ArchivePath(), entries));
@@ -172,6 +185,20 @@ TEST_F(UnzipTest, StopsBombsDamageAndCorruptionAndRemovesWhatItWrote)
               return true;
           },
           UnzipResult::Corrupt },
+        { "deep folders near the path limit, then damaged data",
+          [&](const std::string& p) {
+              const std::string deep = Repeat(std::string(250, 'd') + "/", 15);
+              if (!WriteZip(p, { { deep + "a.txt", "a" }, { deep + "e/", "" }, { deep + "data.txt", "PAYLOAD-CONTENT", 0, true } }))
+                  return false;
+              std::string bytes = ReadFile(p);
+              ReplaceAll(bytes, "PAYLOAD-CONTENT", "PAYLOAD-CONTENX");
+              WriteFile(p, bytes);
+              return true;
+          },
+          UnzipResult::Corrupt },
+        { "encrypted entry",
+          [&](const std::string& p) { return WriteZip(p, { { "first.txt", "harmless" }, { "secret", "data", 0, false, "pw" } }); },
+          UnzipResult::Corrupt },
         { "not an archive", [&](const std::string& p) { WriteFile(p, "plain text, no zip"); return true; },
           UnzipResult::CannotOpen },
     };
@@ -182,5 +209,36 @@ TEST_F(UnzipTest, StopsBombsDamageAndCorruptionAndRemovesWhatItWrote)
         ASSERT_TRUE(c.write(ArchivePath())) << c.why;
         EXPECT_EQ(UnpackAndDrop(limits), c.result) << c.why;
         EXPECT_EQ(Snapshot(m_root.Path()), before) << c.why;
+    }
+}
+
+TEST_F(UnzipTest, CountsEntriesNameBytesAndDepthBeforeWriting)
+{
+    struct Case {
+        const char* why;
+        std::vector<ZipEntry> entries;
+        UnzipLimits limits;
+        UnzipResult result;
+    };
+    UnzipLimits threeEntries;
+    threeEntries.maxEntries = 3;
+    UnzipLimits kilobyteOfNames;
+    kilobyteOfNames.maxNameBytes = 1024;
+    const std::string name300 = std::string(149, 'n') + "/" + std::string(150, 'n');
+    const Case cases[] = {
+        { "three entries", { { "1", "" }, { "2", "" }, { "3", "" } }, threeEntries, UnzipResult::Done },
+        { "four entries", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, threeEntries, UnzipResult::TooLarge },
+        { "names of 900 bytes", { { "a/" + name300.substr(2), "" }, { "b/" + name300.substr(2), "" }, { name300, "" } },
+          kilobyteOfNames, UnzipResult::Done },
+        { "names of 1200 bytes", { { "a/" + name300, "" }, { "b/" + name300, "" }, { "c/" + name300, "" }, { name300, "" } },
+          kilobyteOfNames, UnzipResult::TooLarge },
+        { "64 components", { { Repeat("d/", 63) + "x.txt", "x" } }, {}, UnzipResult::Done },
+    };
+    for (const Case& c : cases) {
+        TempDir target;
+        ASSERT_TRUE(WriteZip(ArchivePath(), c.entries)) << c.why;
+        EXPECT_EQ(Unzip(Archive(), target.WPath(), c.limits), c.result) << c.why;
+        EXPECT_EQ(Snapshot(target.Path()).empty(), c.result != UnzipResult::Done) << c.why;
+        unlink(ArchivePath().c_str());
     }
 }
