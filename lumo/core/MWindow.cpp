@@ -5,6 +5,7 @@
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
 #include "lumo/PlatformWindow.h"
+#include "lumo/PopupTracker.h"
 
 namespace Lumo {
 
@@ -32,6 +33,7 @@ LRESULT MWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     MWindow* window = WindowRegistry::Find(hwnd);
     if (!window)
         return 0;
+    PopupTracker::BeforeMessage(hwnd, message, wParam);
     if (message == WM_SIZE && wParam != SIZE_MINIMIZED) {
         std::lock_guard lock(window->m_paintLock);
         window->m_clientSize = Size{int(LOWORD(WPARAM(lParam))), int(HIWORD(WPARAM(lParam)))};
@@ -96,6 +98,7 @@ HWND MWindow::Create(HWND parent, const wchar_t* title, DWORD style, DWORD exSty
     params.rect = rect;
     params.toolWindow = (exStyle & WS_EX_TOOLWINDOW) != 0;
     params.topmost = (exStyle & WS_EX_TOPMOST) != 0;
+    params.noActivate = (exStyle & WS_EX_NOACTIVATE) != 0;
     params.owner = parent;
     m_platform = GetPlatformBackend().CreateWindow(params, handle);
     if (!m_platform) {

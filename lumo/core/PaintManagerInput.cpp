@@ -45,10 +45,15 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
         return 1;
     }
+    case WM_CHAR:
+    case WM_IME_COMPOSITION:
+        // Typed text belongs to the control with the focus, wherever it sits in the tree.
+        if (m_focus)
+            m_focus->OnWindowMessage(message, wParam, lParam);
+        return 1;
     case WM_CREATE:
     case WM_DESTROY:
     case WM_SIZE:
-    case WM_CHAR:
     case WM_MOUSEHOVER:
         return 1;
     case WM_NCDESTROY:

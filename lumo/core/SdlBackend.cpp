@@ -6,6 +6,7 @@
 #include "lumo/MWindow.h"
 #include "lumo/Messages.h"
 #include "lumo/PlatformWindow.h"
+#include "lumo/TextInput.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -277,6 +278,35 @@ public:
     int GetCaretBlinkTime() const override { return 530; }
     bool SupportsPerPixelAlpha() const override { return m_translucent; }
 
+    std::wstring GetClipboardText() const override
+    {
+        if (!m_videoReady)
+            return PlatformBackend::GetClipboardText();
+        char* text = SDL_GetClipboardText();
+        std::wstring result = text ? Utf8::Widen(text) : std::wstring();
+        SDL_free(text);
+        return result;
+    }
+    void SetClipboardText(const std::wstring& text) override
+    {
+        if (!m_videoReady || SDL_SetClipboardText(Utf8::Narrow(text).c_str()) != 0)
+            PlatformBackend::SetClipboardText(text);
+    }
+    void StartTextInput(const Rect& caret) override
+    {
+        if (!m_videoReady)
+            return;
+        SDL_Rect r{caret.left, caret.top, std::max(1, caret.Width()), std::max(1, caret.Height())};
+        SDL_SetTextInputRect(&r);
+        if (!SDL_IsTextInputActive())
+            SDL_StartTextInput();
+    }
+    void StopTextInput() override
+    {
+        if (m_videoReady && SDL_IsTextInputActive())
+            SDL_StopTextInput();
+    }
+
 private:
     bool EnsureVideo()
     {
@@ -299,6 +329,8 @@ private:
         const char* current = SDL_GetCurrentVideoDriver();
         m_translucent = visual != 0 && current && std::strcmp(current, "x11") == 0;
         m_wakeEvent = SDL_RegisterEvents(1);
+        // Text input (and with it the input method) runs only while an edit field edits.
+        SDL_StopTextInput();
         m_videoReady = true;
         return true;
     }
@@ -388,6 +420,15 @@ private:
                 break;
             for (wchar_t c : Utf8::Widen(e.text.text))
                 PostMessageW(h, WM_CHAR, WPARAM(c), 1);
+            break;
+        }
+        case SDL_TEXTEDITING: {
+            const HWND h = HandleOf(e.edit.windowID);
+            if (!Accepts(h))
+                break;
+            // SDL counts the cursor in characters, as our wide strings do.
+            TextInput::SetComposition(h, TextInput::Composition{Utf8::Widen(e.edit.text), e.edit.start});
+            PostMessageW(h, WM_IME_COMPOSITION, 0, 0);
             break;
         }
         case SDL_WINDOWEVENT:

@@ -35,6 +35,8 @@ constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+// Input-method composition: the text being composed changed (see TextInput.h).
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_COMMAND = 0x0111;
@@ -114,6 +116,8 @@ constexpr DWORD WS_SKINNED = 0x00000008;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
+// Shown and clicked without ever taking the keyboard focus (drop-down lists, menus).
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
 // The style a skinned window is created with: no system frame, since the library draws the
 // whole face, and clipping between siblings and children.

@@ -85,6 +85,16 @@ public:
     virtual int GetCaretBlinkTime() const { return 530; }
     // Whether windows can be shown with per-pixel translucency (a compositing desktop).
     virtual bool SupportsPerPixelAlpha() const { return false; }
+    // The desktop's clipboard text (empty when it holds none).
+    virtual std::wstring GetClipboardText() const { return m_clipboard; }
+    virtual void SetClipboardText(const std::wstring& text) { m_clipboard = text; }
+    // Text input for an edit field: typed and composed text arrives as WM_CHAR and
+    // WM_IME_COMPOSITION; the input method places its candidates near caretScreenRect.
+    virtual void StartTextInput(const Rect& caretScreenRect) { (void)caretScreenRect; }
+    virtual void StopTextInput() {}
+
+private:
+    std::wstring m_clipboard; // a desktop without a clipboard keeps one for this process
 };
 
 // The backend in use: SDL2 unless a tool installed another before the first window.

@@ -1,0 +1,16 @@
+#pragma once
+#include "lumo/Types.h"
+
+// Pop-ups that never take the keyboard focus (drop-down lists, menus) cannot learn from
+// their own activation that the user went elsewhere. They are listed here with their
+// owner; a press in any other window of the program, or the owner losing activation or
+// going away, closes them (WM_CLOSE posted to the pop-up).
+namespace Lumo::PopupTracker {
+
+void Open(HWND popup, HWND owner);
+void Closed(HWND popup);
+bool IsOpen(HWND popup);
+// Called for every message a window receives, before the window handles it.
+void BeforeMessage(HWND target, UINT message, WPARAM wParam);
+
+} // namespace Lumo::PopupTracker
