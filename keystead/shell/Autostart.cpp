@@ -5,6 +5,8 @@
 #include "platform/TextCodec.h"
 #include "shell/AppPaths.h"
 
+#include <filesystem>
+
 namespace {
 platform::Autostart ProgramEntry()
 {
@@ -12,10 +14,23 @@ platform::Autostart ProgramEntry()
 }
 } // namespace
 
+std::wstring AutostartCommand(const std::wstring& programPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path program(programPath);
+    const fs::path launcher = program.parent_path().parent_path().parent_path() / "bin" / program.filename();
+    // Only a launcher that leads to this very program counts; another installation's does not.
+    std::error_code ec;
+    if (fs::equivalent(launcher, program, ec) && !ec)
+        return launcher.lexically_normal().wstring();
+    return programPath;
+}
+
 void SetAutostart(bool on)
 {
     const platform::Autostart entry = ProgramEntry();
-    const bool done = on ? entry.Enable(platform::ToUtf8(GetModuleDirWithSlash() + L"keystead")) : entry.Disable();
+    const bool done = on ? entry.Enable(platform::ToUtf8(AutostartCommand(GetModuleDirWithSlash() + L"keystead")))
+                         : entry.Disable();
     (void)done; // the setting is best effort, as a switch the user can flip again
 }
 

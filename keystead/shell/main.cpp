@@ -1,7 +1,13 @@
-// Program entry. The command line is ignored.
+#include "shell/CommandLine.h"
+
+#include <cstdio>
+
+// Program entry.
 int KeysteadMain();
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerInformationalArguments(argc, argv, stdout))
+        return *exitCode;
     return KeysteadMain();
 }

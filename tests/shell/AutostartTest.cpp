@@ -26,3 +26,27 @@ TEST(ShellAutostart, SwitchesTheEntryOfTheDeviceNameOnAndOff)
     EXPECT_FALSE(IsAutostartOn());
     Lumo::Manager::SetDeviceName(L"Keystead");
 }
+
+TEST(ShellAutostart, StartsAnInstalledProgramThroughItsLauncher)
+{
+    namespace fs = std::filesystem;
+    testenv::TempFolder root;
+    const fs::path prefix = fs::path(root.Path()) / "usr";
+    const fs::path program = prefix / "lib/keystead/keystead";
+    fs::create_directories(program.parent_path());
+    fs::create_directories(prefix / "bin");
+    testenv::WriteFile(program, "program");
+
+    // A build tree: nothing at <prefix>/bin, so the program itself.
+    EXPECT_EQ(AutostartCommand(program.wstring()), program.wstring());
+
+    // A launcher of another program does not count.
+    testenv::WriteFile(prefix / "lib/keystead/other", "other");
+    fs::create_symlink("../lib/keystead/other", prefix / "bin/keystead");
+    EXPECT_EQ(AutostartCommand(program.wstring()), program.wstring());
+
+    // The installed layout: bin/keystead leads to the program.
+    fs::remove(prefix / "bin/keystead");
+    fs::create_symlink("../lib/keystead/keystead", prefix / "bin/keystead");
+    EXPECT_EQ(AutostartCommand(program.wstring()), (prefix / "bin/keystead").wstring());
+}
