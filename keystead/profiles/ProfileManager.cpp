@@ -5,6 +5,7 @@
 #include "profiles/ProfileNames.h"
 #include "shell/Language.h"
 #include "store/DataStore.h"
+#include "store/StoreTransaction.h"
 
 namespace {
 
@@ -26,17 +27,7 @@ std::vector<ProfileManager::Item> ProfileManager::ReadProfileList(int& activeId)
 {
     std::vector<ProfileData> profiles;
     if (m_store.GetProfiles(profiles) == 0) {
-        int firstId = 0;
-        for (int n = 1; n <= kDefaultProfileCount; ++n) {
-            ProfileData p;
-            p.name = Stem() + L" " + std::to_wstring(n);
-            const int id = m_store.AddProfile(p);
-            if (n == 1) {
-                firstId = id;
-                m_store.WriteDefaultConfig();
-            }
-        }
-        m_store.SetActiveProfile(firstId);
+        CreateDefaultProfiles();
         m_store.GetProfiles(profiles);
     }
     std::vector<Item> items;
@@ -51,6 +42,27 @@ std::vector<ProfileManager::Item> ProfileManager::ReadProfileList(int& activeId)
         m_store.SetActiveProfile(activeId);
     }
     return items;
+}
+
+void ProfileManager::CreateDefaultProfiles()
+{
+    // All of the first start's rows or none: a start cut short must not leave one profile
+    // without the others, the configuration rows or the active mark, for ever after.
+    StoreTransaction transaction(m_store);
+    int firstId = 0;
+    for (int n = 1; n <= kDefaultProfileCount; ++n) {
+        ProfileData p;
+        p.name = Stem() + L" " + std::to_wstring(n);
+        const int id = m_store.AddProfile(p);
+        if (id <= 0)
+            return;
+        if (n == 1) {
+            firstId = id;
+            m_store.WriteDefaultConfig();
+        }
+    }
+    if (m_store.SetActiveProfile(firstId))
+        transaction.Commit();
 }
 
 void ProfileManager::ShowProfileList(const std::vector<Item>& items, int activeId)

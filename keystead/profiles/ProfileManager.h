@@ -40,6 +40,8 @@ public:
     void AddImportedProfile(const std::wstring& name, int id);
 
 private:
+    // The three profiles, configuration rows and active mark of an empty database, all or none.
+    void CreateDefaultProfiles();
     void Activate(int id);
 
     DataStore& m_store;

@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 #include "shell/AppPaths.h"
 #include "store/StoreQuery.h"
+#include "store/StoreTransaction.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <system_error>
 
 using store_detail::Query;
+using store_detail::ReadFirstInt;
 
 namespace {
 
@@ -107,7 +109,7 @@ bool DataStore::OpenPathLocked(const std::string& path)
     else if (connection_.IsOpen())
         opened_ = true;
     else
-        opened_ = connection_.Open(path_.c_str(), key_, kOpenExisting);
+        opened_ = connection_.Open(path_.c_str(), key_, kOpenExisting) && (HasTablesLocked() || CreateSchemaLocked());
     return opened_;
 }
 
@@ -123,19 +125,34 @@ bool DataStore::CreateDatabaseLocked()
         return true;
     if (!connection_.Open(path_.c_str(), key_, kOpenOrCreate))
         return false;
-    bool ok = true;
+    return CreateSchemaLocked();
+}
+
+// A file without any table is one whose creation was cut short (SQLite writes the file before
+// the schema commits); a file with some tables is the user's and is never added to.
+bool DataStore::HasTablesLocked()
+{
+    Query q(connection_, "SELECT count(*) FROM sqlite_master");
+    return ReadFirstInt(q) > 0;
+}
+
+bool DataStore::CreateSchemaLocked()
+{
+    StoreTransaction transaction(*this);
     for (const char* statement : kSchema)
-        ok = connection_.Exec(statement) == SQLITE_OK && ok;
-    return ok;
+        if (connection_.Exec(statement) != SQLITE_OK)
+            return false;
+    return transaction.Commit();
 }
 
 void DataStore::WriteDefaultConfig()
 {
-    std::lock_guard guard(lock_);
+    StoreTransaction transaction(*this);
     for (const ConfigRow& row : kDefaultConfig) {
         Query(connection_, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);")
             .Int(1).Text(row.key).Text(row.value).Run();
     }
+    transaction.Commit();
 }
 
 void DataStore::DeleteDeviceDatabase(const std::wstring& dataDir, const std::wstring& deviceName)

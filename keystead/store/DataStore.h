@@ -30,12 +30,14 @@ public:
     // dataDir + "db/" + deviceName + "_data_v1.db".
     static std::wstring DatabasePath(const std::wstring& dataDir, const std::wstring& deviceName);
     // Opens the model's file, creating it (and its folder) with the empty schema when it does
-    // not exist. True when it is open; also stored as the opened flag.
+    // not exist or holds no table yet (a creation cut short). True when it is open; also
+    // stored as the opened flag.
     bool OpenDeviceDatabase(const std::wstring& dataDir, const std::wstring& deviceName);
     // The same for a given path; ":memory:" opens a fresh in-memory database.
     bool OpenDatabaseFile(const std::wstring& path);
-    // Opens (creating if needed) the file at the stored path and creates the missing tables
-    // and indexes. True when already open, or when every schema statement succeeded.
+    // Opens (creating if needed) the file at the stored path and creates the tables and
+    // indexes, all in one transaction: a file has the whole schema or none of it. True when
+    // already open, or when the schema was committed.
     bool CreateDatabase();
     // The default configuration rows, written once with the first profile.
     void WriteDefaultConfig();
@@ -80,6 +82,9 @@ public:
     // Inserts every event in one transaction (nothing is deleted); individual failures are
     // passed over. Returns the number of events stored, 0 when the commit failed.
     int SaveMacroEvents(const std::vector<MacroRecordData>& events);
+    // The macro's events become `events` (stored under macroId, record_index as given) in one
+    // transaction: after a failure or a crash the macro keeps either its old or its new events.
+    bool ReplaceMacroEvents(int macroId, const std::vector<MacroRecordData>& events);
     int GetMacroEvents(int macroId, std::vector<MacroRecordData>& events); // by record_index
     bool DeleteMacroEvents(int macroId);                        // ok
     int CountMacroActions(int macroId);                         // events whose type is not 1
@@ -97,6 +102,8 @@ public:
     // Inserts every colour in one transaction; returns the number stored, 0 when the commit failed.
     int SaveKeyLights(const std::vector<KeyLightData>& keyLights);
     bool DeleteKeyLights();                                     // every profile's custom colours
+    // The custom colours become `keyLights`, in one transaction (old or new set, never none).
+    bool ReplaceKeyLights(const std::vector<KeyLightData>& keyLights);
     int GetKeyLights(int lightId, std::vector<KeyLightData>& keyLights); // rows of every profile
 
     // ---- music lighting: one row per database, profile 1, layer 1 ----
@@ -108,12 +115,17 @@ public:
     int GetSelectedMusicLayer();                                // 0 if none
 
 private:
+    friend class StoreTransaction;
+
     bool OpenPathLocked(const std::string& path);
     bool CreateDatabaseLocked();
+    bool HasTablesLocked();
+    bool CreateSchemaLocked();
     void CloseLocked();
 
     SQLiteDB connection_;
-    mutable std::mutex lock_;
+    // Recursive: a StoreTransaction holds it around the operations it groups.
+    mutable std::recursive_mutex lock_;
     std::string path_;  // UTF-8
     std::string key_;   // always empty: the file is never encrypted
     int currentDevice_ = 0;

@@ -2,6 +2,7 @@
 
 #include "store/SQLiteAutoTransaction.h"
 #include "store/StoreQuery.h"
+#include "store/StoreTransaction.h"
 
 using store_detail::Query;
 using store_detail::ReadAll;
@@ -40,8 +41,16 @@ KeyLightData ReadKeyLight(const Query& q)
     return k;
 }
 
-constexpr const char* kInsertKeyLight =
-    "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);";
+int InsertKeyLight(SQLiteDB& db, const KeyLightData& k)
+{
+    return Query(db, "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);")
+        .Int(k.profile).Int(k.light_id).Int(k.key_code).Int(k.key_rgb).Insert();
+}
+
+bool DeleteCustomKeyLights(SQLiteDB& db)
+{
+    return Query(db, "DELETE FROM t_key_light_data WHERE light_id = ?").Int(DataStore::kCustomLightId).Run();
+}
 
 } // namespace
 
@@ -115,17 +124,26 @@ int DataStore::SaveKeyLights(const std::vector<KeyLightData>& keyLights)
     std::lock_guard guard(lock_);
     SQLiteAutoTransaction transaction(connection_);
     int stored = 0;
-    for (const KeyLightData& k : keyLights) {
-        stored += Query(connection_, kInsertKeyLight).Int(k.profile).Int(k.light_id).Int(k.key_code).Int(k.key_rgb)
-                          .Insert() != 0 ? 1 : 0;
-    }
+    for (const KeyLightData& k : keyLights)
+        stored += InsertKeyLight(connection_, k) != 0 ? 1 : 0;
     return transaction.Commit() ? stored : 0;
 }
 
 bool DataStore::DeleteKeyLights()
 {
     std::lock_guard guard(lock_);
-    return Query(connection_, "DELETE FROM t_key_light_data WHERE light_id = ?").Int(kCustomLightId).Run();
+    return DeleteCustomKeyLights(connection_);
+}
+
+bool DataStore::ReplaceKeyLights(const std::vector<KeyLightData>& keyLights)
+{
+    StoreTransaction transaction(*this);
+    if (!DeleteCustomKeyLights(connection_))
+        return false;
+    for (const KeyLightData& k : keyLights)
+        if (InsertKeyLight(connection_, k) == 0)
+            return false;
+    return transaction.Commit();
 }
 
 int DataStore::GetKeyLights(int lightId, std::vector<KeyLightData>& keyLights)

@@ -2,6 +2,7 @@
 
 #include "store/SQLiteAutoTransaction.h"
 #include "store/StoreQuery.h"
+#include "store/StoreTransaction.h"
 
 using store_detail::Query;
 using store_detail::ReadAll;
@@ -142,6 +143,19 @@ int DataStore::GetMacroEvents(int macroId, std::vector<MacroRecordData>& events)
     Query q(connection_, kSelectMacroEvents);
     q.Int(macroId);
     return ReadAll(q, events, ReadMacroRecord);
+}
+
+bool DataStore::ReplaceMacroEvents(int macroId, const std::vector<MacroRecordData>& events)
+{
+    StoreTransaction transaction(*this);
+    if (!Query(connection_, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run())
+        return false;
+    for (MacroRecordData event : events) {
+        event.macro_id = macroId;
+        if (InsertMacroEvent(connection_, event) == 0)
+            return false;
+    }
+    return transaction.Commit();
 }
 
 bool DataStore::DeleteMacroEvents(int macroId)

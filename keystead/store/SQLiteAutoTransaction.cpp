@@ -16,14 +16,23 @@ SQLiteAutoTransaction::~SQLiteAutoTransaction()
 
 void SQLiteAutoTransaction::Begin()
 {
-    if (open_)
+    if (open_ || joined_)
         return;
+    if (connection_.IsOpen() && !connection_.InAutocommit()) {
+        joined_ = true;
+        return;
+    }
     connection_.Exec("BEGIN");
     open_ = true;
 }
 
 bool SQLiteAutoTransaction::Commit()
 {
+    if (joined_)
+        return true;
+    // Nothing of ours is open: an END now could only end somebody else's transaction.
+    if (!open_)
+        return false;
     open_ = false;
     if (connection_.Exec("END") == 0)
         return true;

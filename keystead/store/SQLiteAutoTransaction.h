@@ -3,6 +3,8 @@
 class SQLiteDB;
 
 // Scope transaction: "BEGIN" on construction, "END" on Commit or, if still open, on destruction.
+// Begun inside a transaction that is already open (a StoreTransaction around several
+// operations), it joins that one: its END would otherwise commit the outer work half done.
 class SQLiteAutoTransaction {
 public:
     explicit SQLiteAutoTransaction(SQLiteDB& connection);
@@ -10,13 +12,14 @@ public:
     SQLiteAutoTransaction& operator=(const SQLiteAutoTransaction&) = delete;
     virtual ~SQLiteAutoTransaction();
 
-    // Does nothing while the transaction is open.
+    // Does nothing while the transaction is open or joined.
     void Begin();
-    // Whether "END" succeeded. A failed END rolls back, so the connection never stays
+    // Whether "END" succeeded; a joined transaction leaves the ending to its owner (true). A failed END rolls back, so the connection never stays
     // inside a transaction that nobody will finish.
     bool Commit();
 
 private:
     SQLiteDB& connection_;
     bool open_ = false;
+    bool joined_ = false;
 };

@@ -94,6 +94,13 @@ protected:
         sqlite3_close(db);
         return keys;
     }
+    void RawExec(const char* sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(platform::ToUtf8(dbPath).c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
     // Loads the list and forgets the calls that made.
     void Loaded()
     {
@@ -129,6 +136,24 @@ TEST_F(ProfileManagerTest, EmptyDatabaseGetsThreeDefaultProfiles)
     profiles.LoadProfileList();
     EXPECT_EQ(list.items, (Items{{L"Profile 1", 1}, {L"Profile 2", 2}, {L"Profile 3", 3}}));
     EXPECT_EQ(ConfigKeys(), configKeys);
+}
+
+TEST_F(ProfileManagerTest, FirstStartThatFailsHalfWayLeavesNothingAndIsDoneAgain)
+{
+    // The third default profile cannot be stored: the first two and the configuration rows
+    // must not stay behind, or the next start would take the half as the whole.
+    RawExec("CREATE TRIGGER refuse BEFORE INSERT ON t_profile_data WHEN NEW.name = 'Profile 3' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    profiles.LoadProfileList();
+    EXPECT_TRUE(StoredNames().empty());
+    EXPECT_TRUE(ConfigKeys().empty());
+
+    RawExec("DROP TRIGGER refuse");
+    profiles.LoadProfileList();
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Profile 1", L"Profile 2", L"Profile 3"}));
+    EXPECT_EQ(ConfigKeys().size(), 11u);
+    EXPECT_EQ(list.items, (Items{{L"Profile 1", 1}, {L"Profile 2", 2}, {L"Profile 3", 3}}));
+    EXPECT_EQ(store.GetActiveProfile(), 1);
 }
 
 TEST_F(ProfileManagerTest, WithoutAnActiveMarkTheFirstProfileIsMarked)

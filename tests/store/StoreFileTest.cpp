@@ -92,6 +92,28 @@ TEST(StoreFile, ReopeningNeverCreatesTables)
     EXPECT_TRUE(RawQuery(ModelFile(dir), "SELECT name FROM sqlite_master WHERE name = 't_macro_data'").empty());
 }
 
+TEST(StoreFile, FileWithoutTablesIsACreationCutShortAndGetsTheSchema)
+{
+    // What a creation killed before its schema committed leaves: an empty file, or a database
+    // header (switched to its log mode) without a table.
+    for (const bool withHeader : {false, true}) {
+        SCOPED_TRACE(withHeader);
+        TempDir dir;
+        std::filesystem::create_directories(dir.Path() / "db");
+        std::ofstream(ModelFile(dir)).close();
+        if (withHeader) {
+            EXPECT_EQ(RawQuery(ModelFile(dir), "PRAGMA journal_mode = WAL"), std::vector<std::string>{"wal"});
+        }
+
+        DataStore store;
+        ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
+        EXPECT_NE(store.AddMacro(L"m"), 0);
+        store.CloseDatabase();
+        EXPECT_EQ(DescribeSchema(ModelFile(dir)),
+                  ReadText(std::filesystem::path(KEYSTEAD_FIXTURES_DIR) / "store/schema.txt"));
+    }
+}
+
 TEST(StoreFile, OpeningTheOpenFileKeepsTheConnection)
 {
     TempDir dir;

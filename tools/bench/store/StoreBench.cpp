@@ -90,14 +90,8 @@ int main()
     for (int key = 0; key < kKeys; ++key)
         store.SaveKeyAssignment({0, 1, 0, key + 4, 0, L"", 1, key + 4, 0, 0, L"Key"});
 
-    const double keyColours = MedianMicros([&] {
-        store.DeleteKeyLights();
-        store.SaveKeyLights(colours);
-    });
-    const double macroSave = MedianMicros([&] {
-        store.DeleteMacroEvents(macro);
-        store.SaveMacroEvents(events);
-    });
+    const double keyColours = MedianMicros([&] { store.ReplaceKeyLights(colours); });
+    const double macroSave = MedianMicros([&] { store.ReplaceMacroEvents(macro, events); });
     std::vector<KeyMacroData> keys;
     const double layerRead = MedianMicros([&] { store.GetLayerAssignments(1, 0, keys); });
     store.CloseDatabase();

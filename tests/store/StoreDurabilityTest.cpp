@@ -1,0 +1,230 @@
+// A process killed at random moments: while creating the file, inside a transaction, during a
+// commit. The file must always open afterwards with every table, and hold whole transactions.
+#include "StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+#include <poll.h>
+#include <unistd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+using storetest::RawQuery;
+using storetest::TempDir;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEventsPerMacro = 5;
+constexpr int kReplacedMacro = 1;
+constexpr int kCustomColours = 8;
+// A child waits this long for nothing but its own kill; the parent never waits this long.
+constexpr auto kOrphanDeadline = std::chrono::seconds(40);
+// How long the parent waits for one report of a child before it gives up on the round.
+constexpr auto kReportTimeout = std::chrono::seconds(15);
+
+std::vector<MacroRecordData> EventsOf(int macroId, int value = 0x41)
+{
+    std::vector<MacroRecordData> events;
+    for (int i = 0; i < kEventsPerMacro; ++i)
+        events.push_back({0, macroId, 2, i, value, 10, L"ä" + std::to_wstring(i)});
+    return events;
+}
+
+std::vector<KeyLightData> ColoursOf(int rgb)
+{
+    std::vector<KeyLightData> colours;
+    for (int key = 0; key < kCustomColours; ++key)
+        colours.push_back({0, 1, DataStore::kCustomLightId, 4 + key, rgb});
+    return colours;
+}
+
+// One child process that the parent kills; it reports ints through a pipe.
+class Child {
+public:
+    template <typename Body>
+    explicit Child(Body body)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            body(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Child()
+    {
+        Kill();
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool Started() const { return pid_ > 0 && fd_ >= 0; }
+
+    // The next report, or false when the child ended or kept silent for the timeout.
+    bool Read(int& value, std::chrono::milliseconds timeout)
+    {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(timeout.count())) != 1)
+            return false;
+        return read(fd_, &value, sizeof value) == sizeof value;
+    }
+
+    // Kills and reaps the child; true when the kill ended it (it did not stop by itself).
+    bool Kill()
+    {
+        if (pid_ <= 0)
+            return false;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        const bool reaped = waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return reaped && WIFSIGNALED(status);
+    }
+
+    // Reports written before the kill.
+    void Drain(std::set<int>& into)
+    {
+        int value = 0;
+        while (Read(value, std::chrono::milliseconds(0)))
+            into.insert(value);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+void Report(int fd, int value)
+{
+    if (write(fd, &value, sizeof value) != sizeof value)
+        _exit(3);
+}
+
+void RemoveDatabase(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(file.string() + suffix, ec);
+}
+
+std::string SchemaEntries(const std::filesystem::path& file)
+{
+    const std::vector<std::string> rows = RawQuery(file, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+    return rows.empty() ? "none" : rows.front();
+}
+
+TEST(StoreDurability, KillWhileCreatingLeavesAFileThatOpensWithEveryTable)
+{
+    constexpr int kKills = 40;
+    TempDir dir;
+    const std::filesystem::path file = dir.Path() / "created.db";
+
+    // Spread the kills over about twice the time one creation takes on this machine now.
+    const auto before = Clock::now();
+    {
+        DataStore probe;
+        ASSERT_TRUE(probe.OpenDatabaseFile((dir.Path() / "probe.db").wstring()));
+    }
+    const auto creation = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before);
+    std::uniform_int_distribution<long> pause(0, std::max<long>(2 * creation.count(), 2000));
+    std::mt19937 random(std::random_device{}());
+
+    for (int kill = 0; kill < kKills; ++kill) {
+        RemoveDatabase(file);
+        {
+            Child child([&](int fd) {
+                Report(fd, 1);
+                DataStore store;
+                Report(fd, store.OpenDatabaseFile(file.wstring()) ? 2 : 0);
+                std::this_thread::sleep_for(kOrphanDeadline);
+            });
+            ASSERT_TRUE(child.Started());
+            int started = 0;
+            ASSERT_TRUE(child.Read(started, kReportTimeout)) << "child did not start";
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+            child.Kill();
+        }
+
+        DataStore store;
+        ASSERT_TRUE(store.OpenDatabaseFile(file.wstring())) << "after kill " << kill;
+        EXPECT_NE(store.AddMacro(L"m"), 0) << "after kill " << kill;
+        EXPECT_NE(store.AddProfile({0, L"p", L"", 0, 0}), 0) << "after kill " << kill;
+        store.CloseDatabase();
+        ASSERT_EQ(SchemaEntries(file), "17") << "after kill " << kill;
+    }
+}
+
+// Child: replaces one macro's events and the custom colours, then commits a new macro's events
+// and reports its id, over and over.
+void WriteUntilKilled(const std::filesystem::path& file, int firstId, int fd)
+{
+    DataStore store;
+    if (!store.OpenDatabaseFile(file.wstring()))
+        _exit(2);
+    const auto deadline = Clock::now() + kOrphanDeadline;
+    for (int id = firstId; Clock::now() < deadline; ++id) {
+        store.ReplaceMacroEvents(kReplacedMacro, EventsOf(kReplacedMacro, id));
+        store.ReplaceKeyLights(ColoursOf(id));
+        if (store.SaveMacroEvents(EventsOf(id)) == kEventsPerMacro)
+            Report(fd, id);
+    }
+}
+
+TEST(StoreDurability, KilledWriterNeverCorruptsOrLosesACommit)
+{
+    constexpr int kKills = 20;
+    TempDir dir;
+    const std::filesystem::path file = dir.Path() / "durable.db";
+    std::mt19937 random(std::random_device{}());
+    std::set<int> reported;
+
+    for (int kill = 0; kill < kKills; ++kill) {
+        Child child([&](int fd) { WriteUntilKilled(file, (kill + 1) * 100000, fd); });
+        ASSERT_TRUE(child.Started());
+        // The writer is under way once it reports its first commit; then kill it after a random
+        // number of further commits and a random pause, so the signal lands anywhere.
+        int id = 0;
+        ASSERT_TRUE(child.Read(id, kReportTimeout)) << "no commit reported before kill " << kill;
+        reported.insert(id);
+        const int waitFor = std::uniform_int_distribution<int>(0, 6)(random);
+        for (int n = 0; n < waitFor && child.Read(id, kReportTimeout); ++n)
+            reported.insert(id);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        EXPECT_TRUE(child.Kill()) << "writer stopped by itself";
+        child.Drain(reported);
+
+        ASSERT_EQ(RawQuery(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "after kill " << kill;
+        // A replacement leaves the old rows or the new ones, never none and never a mixture.
+        EXPECT_EQ(RawQuery(file, "SELECT count(*), count(DISTINCT value) FROM t_macrorecord WHERE macro_id = 1"),
+                  std::vector<std::string>{"5|1"}) << "after kill " << kill;
+        EXPECT_EQ(RawQuery(file, "SELECT count(*), count(DISTINCT key_rgb) FROM t_key_light_data"),
+                  std::vector<std::string>{"8|1"}) << "after kill " << kill;
+    }
+
+    // Every transaction is all or nothing, and every reported commit is there.
+    std::map<int, int> stored;
+    for (const std::string& row :
+         RawQuery(file, "SELECT macro_id, count(*) FROM t_macrorecord WHERE macro_id > 1 GROUP BY macro_id")) {
+        const size_t bar = row.find('|');
+        stored[std::stoi(row.substr(0, bar))] = std::stoi(row.substr(bar + 1));
+    }
+    for (const auto& [macro, count] : stored)
+        EXPECT_EQ(count, kEventsPerMacro) << "macro " << macro;
+    for (int id : reported)
+        EXPECT_EQ(stored.count(id), 1u) << "reported commit " << id << " is missing";
+}
+
+} // namespace
