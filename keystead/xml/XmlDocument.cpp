@@ -155,10 +155,41 @@ bool XmlDocument::SetAttrib(std::wstring_view name, long long value)
 }
 
 namespace {
-void AppendEscaped(std::string& out, const char* text)
+// The UTF-8 sequence at text[i] if it is well formed and encodes a character that XML 1.0
+// allows (tab, line feed, carriage return, U+0020 to U+D7FF, U+E000 to U+FFFD, U+10000 and
+// up); its length, or 0.
+size_t XmlCharAt(std::string_view text, size_t i)
 {
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    char32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+        return 0;
+    return length;
+}
+
+// Escapes markup and line breaks, and leaves out whatever XML 1.0 cannot carry (control
+// characters, non-characters, broken UTF-8), so any XML reader accepts the file.
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = XmlCharAt(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        switch (text[i]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
@@ -167,8 +198,9 @@ void AppendEscaped(std::string& out, const char* text)
         case '\r': out += "&#13;"; break;
         case '\n': out += "&#10;"; break;
         case '\t': out += "&#9;"; break;
-        default: out += *p;
+        default: out.append(text, i, length);
         }
+        i += length;
     }
 }
 
