@@ -1,6 +1,7 @@
 #include "profiles/ExchangeCommands.h"
 
 #include "profiles/ExchangeFiles.h"
+#include "profiles/ExchangeImport.h"
 #include "profiles/ItemListView.h"
 #include "profiles/ProfileHost.h"
 #include "profiles/ProfileManager.h"
@@ -8,6 +9,11 @@
 
 namespace {
 constexpr int kNoImage = -1;
+// Caption and message of the prompts when nothing is selected for export.
+constexpr int kExportProfileCaption = 152;
+constexpr int kNoProfileSelectedText = 154;
+constexpr int kExportMacroCaption = 539;
+constexpr int kNoMacroSelectedText = 540;
 } // namespace
 
 ExchangeCommands::ExchangeCommands(DataStore& store, ProfileManager& profiles, ItemListView& profileList,
@@ -20,7 +26,7 @@ bool ExchangeCommands::ExportProfile(const std::wstring& path)
 {
     const int sel = m_profileList.GetCurSel();
     if (sel < 0) {
-        m_host.ShowSystemMessage(GetLanguageText(151), GetLanguageText(152));
+        m_host.ShowSystemMessage(GetLanguageText(kNoProfileSelectedText), GetLanguageText(kExportProfileCaption));
         return false;
     }
     return ::ExportProfile(m_store, static_cast<int>(m_profileList.GetItemData(sel)), m_profileList.GetItemText(sel),
@@ -29,21 +35,30 @@ bool ExchangeCommands::ExportProfile(const std::wstring& path)
 
 bool ExchangeCommands::ImportProfile(const std::wstring& path)
 {
+    // An import is a new profile like any other, and a file is refused whole when it holds more
+    // than a profile can: both with the message of the profile limit.
+    if (m_profileList.GetItemCount() >= ProfileManager::kMaxProfiles) {
+        m_profiles.ShowProfileLimit();
+        return false;
+    }
     const ProfileImport result = ::ImportProfile(m_store, path);
+    if (result.status == ImportStatus::TooLarge)
+        m_profiles.ShowProfileLimit();
+    if (result.status != ImportStatus::Imported)
+        return false;
     for (const ImportedMacro& m : result.macros) {
         const int index = m_macroList.AddString(m.name, m.id, kNoImage);
         m_macroList.SetCurSel(index);
     }
-    if (result.profileId > 0)
-        m_profiles.AddImportedProfile(result.name, result.profileId);
-    return result.readable;
+    m_profiles.AddImportedProfile(result.name, result.profileId);
+    return true;
 }
 
 bool ExchangeCommands::ExportMacro(const std::wstring& path)
 {
     const int sel = m_macroList.GetCurSel();
     if (sel < 0) {
-        m_host.ShowSystemMessage(GetLanguageText(540), GetLanguageText(541));
+        m_host.ShowSystemMessage(GetLanguageText(kNoMacroSelectedText), GetLanguageText(kExportMacroCaption));
         return false;
     }
     return ::ExportMacro(m_store, static_cast<int>(m_macroList.GetItemData(sel)), path);
@@ -51,8 +66,10 @@ bool ExchangeCommands::ExportMacro(const std::wstring& path)
 
 bool ExchangeCommands::ImportMacro(const std::wstring& path)
 {
-    const ImportedMacro m = ::ImportMacro(m_store, path);
-    if (m.id > 0)
-        m_macroList.AddString(m.name, m.id, kNoImage);
-    return m.id > 0;
+    const MacroImport result = ::ImportMacro(m_store, path);
+    if (result.status != ImportStatus::Imported)
+        return false;
+    m_macroList.AddString(result.macro.name, result.macro.id, kNoImage);
+    return true;
 }
+

@@ -15,7 +15,9 @@ public:
 
     // The selected profile; without a selection a message is shown and nothing is written.
     bool ExportProfile(const std::wstring& path);
-    // Imports the macros and the profile of a file, lists them and activates the profile.
+    // Imports the macros and the profile of a file, lists them and activates the profile. With
+    // the profile list full, or a file beyond the import limits, the profile-limit message is
+    // shown instead and nothing changes.
     bool ImportProfile(const std::wstring& path);
     // The selected macro; without a selection a message is shown and nothing is written.
     bool ExportMacro(const std::wstring& path);

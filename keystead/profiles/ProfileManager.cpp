@@ -86,7 +86,7 @@ void ProfileManager::LoadProfileList()
 void ProfileManager::AddProfileItem()
 {
     if (m_list.GetItemCount() >= kMaxProfiles) {
-        m_host.ShowMessageBox(GetLanguageText(295), GetLanguageText(kProfileStemText), MessageStyle::OneButton);
+        ShowProfileLimit();
         return;
     }
     ProfileData p;
@@ -114,6 +114,11 @@ void ProfileManager::DeleteProfileItem()
     m_host.ReloadKeyPage(m_currentProfileId);
     // A deleted profile's keys may still be on the keyboard: upload instead of refreshing the table.
     m_host.QueueProfileUpload();
+}
+
+void ProfileManager::ShowProfileLimit()
+{
+    m_host.ShowMessageBox(GetLanguageText(kProfileLimitText), GetLanguageText(kProfileStemText), MessageStyle::OneButton);
 }
 
 void ProfileManager::BeginRenameProfile() { m_list.ShowEdit(); }

@@ -11,6 +11,7 @@ class ProfileManager {
 public:
     static constexpr int kMaxProfiles = 200;
     static constexpr int kProfileStemText = 65;
+    static constexpr int kProfileLimitText = 295;
 
     struct Item {
         std::wstring text;  // display name
@@ -31,6 +32,8 @@ public:
     void LoadProfileList();
 
     void AddProfileItem();
+    // The message that no more profiles can be kept.
+    void ShowProfileLimit();
     void DeleteProfileItem();
     void BeginRenameProfile();
     // Notification 2 (selection) and 29 (in-place rename ended) of the list.

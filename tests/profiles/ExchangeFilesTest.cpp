@@ -1,5 +1,6 @@
 #include "profiles/ExchangeCommands.h"
 #include "profiles/ExchangeFiles.h"
+#include "profiles/ExchangeImport.h"
 #include "profiles/ProfileManager.h"
 #include "store/DataStore.h"
 #include "support/TestLanguage.h"
@@ -7,7 +8,9 @@
 #include "ListDoubles.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,7 +96,9 @@ protected:
     }
     std::wstring Path(const std::string& name) { return platform::FromUtf8(dir / name); }
 
-    testenv::ScopedLanguage language{1033, "151=Select a profile\n152=Export\n540=Select a macro\n541=Export macro\n"};
+    // 151 and 541 are labels elsewhere (autostart, first colour zone), not the export prompts.
+    testenv::ScopedLanguage language{1033, "65=Profile\n151=Autostart\n152=Export\n154=Select a profile\n295=Too many\n"
+                                           "539=Export macro\n540=Select a macro\n541=Zone 1\n"};
     testenv::TempFolder dir;
     DataStore store;
     DataStore other;
@@ -118,7 +123,7 @@ TEST_F(ExchangeTest, ExportImportExportGivesTheSameBytes)
     const int profile = FillFixtureProfile();
     ASSERT_TRUE(ExportProfile(store, profile, L"Gaming 配置", Path("Gaming 配置.xml")));
     const ProfileImport imported = ImportProfile(other, Path("Gaming 配置.xml"));
-    ASSERT_TRUE(imported.readable);
+    ASSERT_EQ(imported.status, ImportStatus::Imported);
     EXPECT_EQ(imported.name, L"Gaming 配置");
     ASSERT_EQ(imported.macros.size(), 2u);
     EXPECT_EQ(imported.macros[1].name, kUnicodeName);
@@ -129,7 +134,7 @@ TEST_F(ExchangeTest, ExportImportExportGivesTheSameBytes)
     ASSERT_TRUE(ExportMacro(store, 2, Path("m.xml")));
     DataStore third;
     ASSERT_TRUE(third.OpenDatabaseFile(L":memory:"));
-    const ImportedMacro macro = ImportMacro(third, Path("m.xml"));
+    const ImportedMacro macro = ImportMacro(third, Path("m.xml")).macro;
     EXPECT_EQ(macro.name, L"m");
     ASSERT_GT(macro.id, 0);
     third.RenameMacro(macro.id, kUnicodeName);
@@ -243,12 +248,12 @@ TEST_F(ExchangeTest, UnreadableFilesImportNothing)
     };
     for (const std::string& text : cases) {
         const ProfileImport result = ImportProfileText(other, text, L"bad.xml");
-        EXPECT_FALSE(result.readable);
+        EXPECT_EQ(result.status, ImportStatus::NotAnExchangeFile);
         EXPECT_EQ(result.profileId, 0);
     }
     for (const std::string& text : {cases[0], cases[1], std::string("<profile/>"), std::string("<macro")})
-        EXPECT_EQ(ImportMacroText(other, text, L"bad.xml").id, 0);
-    EXPECT_FALSE(ImportProfile(other, Path("missing.xml")).readable);
+        EXPECT_EQ(ImportMacroText(other, text, L"bad.xml").macro.id, 0);
+    EXPECT_EQ(ImportProfile(other, Path("missing.xml")).status, ImportStatus::NotAnExchangeFile);
     std::vector<ProfileData> profiles;
     EXPECT_EQ(other.GetProfiles(profiles), 0);
     EXPECT_TRUE(MacroNames(other).empty());
@@ -291,22 +296,144 @@ TEST_F(ExchangeTest, HostileValuesAreBoundedAndCleaned)
     EXPECT_EQ(events[1].record_index, 1);
 }
 
-TEST_F(ExchangeTest, LargeFilesImportInBoundedWork)
+// Text of a profile file with the given numbers of key items, macros and events per macro.
+std::string ProfileText(int keyItems, int macros, int events, const std::string& firstEvent = "type='2' value='65'")
 {
     std::string text = "<profile><keyitems>";
-    for (int i = 1; i <= 100000; ++i)
-        text += "<item key_code='" + std::to_string(i % 300 + 1) + "' macro_type='3' macro_value='" +
-                std::to_string(i % 3000) + "'/>";
+    for (int i = 0; i < keyItems; ++i)
+        text += "<item key_code='" + std::to_string(i + 1) + "' macro_type='3' macro_value='" + std::to_string(i % 3) + "'/>";
     text += "</keyitems>";
-    for (int i = 0; i < 3000; ++i)
-        text += "<macroinfo name='m" + std::to_string(i % 2000) + "' macro_id='" + std::to_string(i) +
-                "'><macroitems><item type='2' value='65'/></macroitems></macroinfo>";
-    text += "</profile>";
-    const ProfileImport imported = ImportProfileText(other, text, L"big.xml");
-    // One row per key code survives; one macro per new name (names repeat after 2000 only among
-    // the new ones, which are all imported).
-    EXPECT_EQ(KeyRows(other, imported.profileId).size(), 300u);
-    EXPECT_EQ(imported.macros.size(), 3000u);
+    for (int m = 0; m < macros; ++m) {
+        text += "<macroinfo name='m" + std::to_string(m) + "' macro_id='" + std::to_string(m) + "'><macroitems>";
+        for (int e = 0; e < events; ++e)
+            text += "<item " + (e == 0 ? firstEvent : std::string("type='3' value='65'")) + "/>";
+        text += "</macroitems></macroinfo>";
+    }
+    return text + "</profile>";
+}
+
+std::string MacroText(int events)
+{
+    std::string text = "<macro><macroinfo times='1'/><macroitems>";
+    for (int e = 0; e < events; ++e)
+        text += "<item type='2' value='65'/>";
+    return text + "</macroitems></macro>";
+}
+
+TEST_F(ExchangeTest, FilesBeyondTheLimitsAreRefusedWhole)
+{
+    // At the limits everything is stored.
+    const ProfileImport full = ImportProfileText(other, ProfileText(kMaxImportKeyItems, kMaxImportMacros, 2), L"full.xml");
+    ASSERT_EQ(full.status, ImportStatus::Imported);
+    EXPECT_EQ(KeyRows(other, full.profileId).size(), static_cast<size_t>(kMaxImportKeyItems));
+    EXPECT_EQ(full.macros.size(), static_cast<size_t>(kMaxImportMacros));
+    const ProfileImport longest = ImportProfileText(store, ProfileText(1, 1, kMaxImportMacroEvents), L"long.xml");
+    ASSERT_EQ(longest.macros.size(), 1u);
+    std::vector<MacroRecordData> events;
+    EXPECT_EQ(store.GetMacroEvents(longest.macros[0].id, events), kMaxImportMacroEvents);
+    ASSERT_EQ(ImportMacroText(other, MacroText(kMaxImportMacroEvents), L"full.xml").status, ImportStatus::Imported);
+
+    // One more of anything, anywhere in the file, and nothing at all is stored.
+    const std::vector<std::string> beyond = {
+        ProfileText(kMaxImportKeyItems + 1, 1, 1),
+        ProfileText(1, kMaxImportMacros + 1, 1),
+        ProfileText(1, 1, kMaxImportMacroEvents + 1),
+        ProfileText(20000, 0, 0),
+    };
+    const std::vector<std::wstring> macrosBefore = MacroNames(other);
+    std::vector<ProfileData> profiles;
+    const int profilesBefore = other.GetProfiles(profiles);
+    DataStore empty;
+    ASSERT_TRUE(empty.OpenDatabaseFile(L":memory:"));
+    for (const std::string& text : beyond) {
+        EXPECT_EQ(ImportProfileText(other, text, L"big.xml").status, ImportStatus::TooLarge);
+        // Where the file's macros would all be new: still nothing.
+        EXPECT_EQ(ImportProfileText(empty, text, L"big.xml").status, ImportStatus::TooLarge);
+    }
+    EXPECT_EQ(ImportMacroText(other, MacroText(kMaxImportMacroEvents + 1), L"big.xml").status, ImportStatus::TooLarge);
+    EXPECT_EQ(MacroNames(other), macrosBefore);
+    EXPECT_EQ(other.GetProfiles(profiles), profilesBefore);
+    EXPECT_TRUE(MacroNames(empty).empty());
+    EXPECT_EQ(empty.GetProfiles(profiles), 0);
+}
+
+TEST_F(ExchangeTest, AnImportThatFailsHalfWayLeavesTheStoreAsItWas)
+{
+    // The store refuses events of value 666; the file's macros each start with one.
+    const std::wstring file = Path("k.db");
+    DataStore onFile;
+    ASSERT_TRUE(onFile.OpenDatabaseFile(file));
+    const int kept = onFile.AddMacro(L"kept");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::ToUtf8(file).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 666 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const std::string text = ProfileText(3, 3, 2, "type='2' value='666'");
+    const ProfileImport profile = ImportProfileText(onFile, text, L"p.xml");
+    EXPECT_EQ(profile.status, ImportStatus::StoreFailed);
+    EXPECT_EQ(profile.profileId, 0);
+    EXPECT_TRUE(profile.macros.empty());
+    const MacroImport macro = ImportMacroText(onFile, "<macro><macroitems><item value='666'/></macroitems></macro>", L"m.xml");
+    EXPECT_EQ(macro.status, ImportStatus::StoreFailed);
+    EXPECT_EQ(macro.macro.id, 0);
+
+    EXPECT_EQ(MacroNames(onFile), std::vector<std::wstring>{L"kept"});
+    std::vector<ProfileData> profiles;
+    EXPECT_EQ(onFile.GetProfiles(profiles), 0);
+    std::vector<KeyMacroData> keys;
+    EXPECT_EQ(onFile.GetLayerAssignments(1, 0, keys), 0);
+    EXPECT_EQ(onFile.AddMacro(L"next"), kept + 1) << "no ids were used up";
+}
+
+TEST_F(ExchangeTest, NamesFromFileNamesLoseControlCharactersAndExportsStayXml)
+{
+    ItemList profileList, macroList;
+    Host host;
+    ProfileManager profiles(other, profileList, host);
+    ExchangeCommands commands(other, profiles, profileList, macroList, host);
+    const std::string name = "Ev\x01il\x07 \x1B[1m";
+    testenv::WriteFile(dir / (name + ".xml"), Fixture("profile.xml"));
+    testenv::WriteFile(dir / (name + ".m.xml"), Fixture("macro.xml"));
+    ASSERT_TRUE(commands.ImportProfile(Path(name + ".xml")));
+    ASSERT_TRUE(commands.ImportMacro(Path(name + ".m.xml")));
+    EXPECT_EQ(profileList.items.back().text, L"Evil [1m");
+    EXPECT_EQ(macroList.items.back().text, L"Evil [1m");
+
+    // Even a name that reached the store some other way is written as XML.
+    other.RenameMacro(static_cast<int>(macroList.items.back().data), L"Bell\x07");
+    profileList.ModifyItemString(0, L"Bell\x07");
+    macroList.SetCurSel(static_cast<int>(macroList.items.size()) - 1);
+    ASSERT_TRUE(commands.ExportProfile(Path("out.xml")));
+    ASSERT_TRUE(commands.ExportMacro(Path("out.m.xml")));
+    for (const char* out : {"out.xml", "out.m.xml"}) {
+        const std::string text = testenv::ReadFile(dir / out).value_or("");
+        EXPECT_NE(text.find("\"Bell\""), std::string::npos) << out;
+        EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n'; }),
+                  0) << out;
+    }
+}
+
+TEST_F(ExchangeTest, ImportWithTheProfileListFullShowsTheLimitAndChangesNothing)
+{
+    ItemList profileList, macroList;
+    Host host;
+    ProfileManager profiles(other, profileList, host);
+    ExchangeCommands commands(other, profiles, profileList, macroList, host);
+    testenv::WriteFile(dir / "Race.xml", Fixture("profile.xml"));
+    testenv::WriteFile(dir / "Big.xml", ProfileText(1, kMaxImportMacros + 1, 1));
+
+    EXPECT_FALSE(commands.ImportProfile(Path("Big.xml")));
+    while (profileList.GetItemCount() < ProfileManager::kMaxProfiles)
+        profileList.AddString(L"x", 999, -1);
+    EXPECT_FALSE(commands.ImportProfile(Path("Race.xml")));
+    EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"box Profile/Too many 0", L"box Profile/Too many 0"}));
+    EXPECT_TRUE(MacroNames(other).empty());
+    std::vector<ProfileData> stored;
+    EXPECT_EQ(other.GetProfiles(stored), 0);
+    EXPECT_TRUE(macroList.items.empty());
 }
 
 TEST_F(ExchangeTest, CommandsActOnTheLists)

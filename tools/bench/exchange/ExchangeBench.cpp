@@ -1,6 +1,9 @@
-// Profile exchange files: export of a full profile and import of a typical and of a hostile file.
+// Profile exchange files: export of a full profile, import of a typical file and of the largest
+// file the limits accept, and the refusal of a hostile one. Each figure is the span the user waits
+// on after choosing the file: from the file's text to the rows in the store (or the refusal).
 // Prints "<figure>: <value> <unit>" lines only.
 #include "profiles/ExchangeFiles.h"
+#include "profiles/ExchangeImport.h"
 #include "store/DataStore.h"
 
 #include <algorithm>
@@ -53,6 +56,22 @@ int FillTypicalProfile(DataStore& store)
     return profile;
 }
 
+// The most a file may carry: every limit reached.
+std::string LargestProfile()
+{
+    std::string text = "<profile><keyitems>";
+    for (int i = 0; i < kMaxImportKeyItems; ++i)
+        text += "<item key_code='" + std::to_string(i) + "' macro_type='3' macro_value='" + std::to_string(i) + "'/>";
+    text += "</keyitems>";
+    for (int m = 0; m < kMaxImportMacros; ++m) {
+        text += "<macroinfo name='m" + std::to_string(m) + "' macro_id='" + std::to_string(m) + "'><macroitems>";
+        for (int e = 0; e < kMaxImportMacroEvents; ++e)
+            text += "<item desc='A' type='" + std::to_string(2 + e % 2) + "' value='65' delay_time='30'/>";
+        text += "</macroitems></macroinfo>";
+    }
+    return text + "</profile>";
+}
+
 std::string HostileProfile(int items)
 {
     std::string text = "<profile><keyitems>";
@@ -78,8 +97,14 @@ int main()
                     target.OpenDatabaseFile(L":memory:");
                     ImportProfileText(target, typical, L"Bench.xml");
                 }));
+    const std::string largest = LargestProfile();
+    std::printf("import_profile_at_limits: %.1f ms\n", MedianMs(5, [&] {
+                    DataStore target;
+                    target.OpenDatabaseFile(L":memory:");
+                    ImportProfileText(target, largest, L"Largest.xml");
+                }));
     const std::string hostile = HostileProfile(100000);
-    std::printf("import_profile_100k_items: %.1f ms\n", MedianMs(5, [&] {
+    std::printf("refuse_profile_100k_items: %.1f ms\n", MedianMs(5, [&] {
                     DataStore target;
                     target.OpenDatabaseFile(L":memory:");
                     ImportProfileText(target, hostile, L"Big.xml");

@@ -1,0 +1,257 @@
+#include "profiles/ExchangeImport.h"
+
+#include "keys/KeyFunction.h"
+#include "macros/MacroModel.h"
+#include "profiles/ExchangeFiles.h"
+#include "store/DataStore.h"
+#include "store/StoreTransaction.h"
+#include "xml/XmlDocument.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+// A file is read whole into memory first, within the limits, and only then written, in one
+// transaction; so a refused file costs no store work and a failed one leaves nothing behind.
+
+namespace {
+
+// The macro editor accepts five digits of delay.
+constexpr int kMaxImportedDelayMs = 99999;
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+// Control characters would break list rows and tips.
+std::wstring CleanText(std::wstring text)
+{
+    std::erase_if(text, [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+    return text;
+}
+
+struct MacroInFile {
+    int fileId = 0;
+    MacroData header;
+    std::vector<MacroRecordData> events;
+};
+
+struct ProfileInFile {
+    std::vector<MacroInFile> macros;
+    std::vector<KeyMacroData> keys;  // what storing every item in turn would leave, in that order
+};
+
+// The item children of the current level as macro events; false when there are too many.
+bool ReadEvents(XmlDocument& doc, std::vector<MacroRecordData>& events)
+{
+    while (doc.FindElem(L"item")) {
+        if (events.size() >= static_cast<size_t>(kMaxImportMacroEvents))
+            return false;
+        MacroRecordData e;
+        e.record_index = static_cast<int>(events.size());
+        e.desc = CleanText(doc.GetAttrib(L"desc"));
+        e.type = doc.GetAttribInt(L"type");
+        e.value = doc.GetAttribInt(L"value");
+        e.delay_time = Clamp(doc.GetAttribInt(L"delay_time"), 0, kMaxImportedDelayMs);
+        events.push_back(std::move(e));
+    }
+    return true;
+}
+
+MacroData HeaderFromFile(const XmlDocument& doc, std::wstring name)
+{
+    MacroData m;
+    m.name = std::move(name);
+    m.play_times = Clamp(doc.GetAttribInt(L"times"), kMinPlayTimes, kMaxPlayTimes);
+    m.delay_type = doc.GetAttribInt(L"type");
+    m.delay_time = Clamp(doc.GetAttribInt(L"delaytime"), 0, kMaxImportedDelayMs);
+    return m;
+}
+
+// Events of the macroitems element that follows at the current level, if there is one.
+bool ReadMacroItems(XmlDocument& doc, std::vector<MacroRecordData>& events)
+{
+    if (!doc.FindElem(L"macroitems"))
+        return true;
+    doc.IntoElem();
+    const bool fits = ReadEvents(doc, events);
+    doc.OutOfElem();
+    return fits;
+}
+
+KeyMacroData KeyFromFile(const XmlDocument& doc)
+{
+    KeyMacroData k;
+    k.fn_layer = doc.GetAttribInt(L"fn_layer");
+    k.key_code = doc.GetAttribInt(L"key_code");
+    k.layout_value = doc.GetAttribInt(L"layout_value");
+    k.layout_desc = CleanText(doc.GetAttrib(L"layout_desc"));
+    k.macro_type = doc.GetAttribInt(L"macro_type");
+    k.macro_value = doc.GetAttribInt(L"macro_value");
+    k.macro_value2 = doc.GetAttribInt(L"macro_value2");
+    k.macro_value3 = doc.GetAttribInt(L"macro_value3");
+    k.macro_desc = CleanText(doc.GetAttrib(L"macro_desc"));
+    return k;
+}
+
+// Each save replaces the key's row, so only the last item of a key decides what is stored, and
+// its row comes after the rows of keys whose last item came earlier.
+std::vector<KeyMacroData> LastItemOfEachKey(std::vector<KeyMacroData> items)
+{
+    std::map<std::pair<int, int>, size_t> last;  // (fn_layer, key_code) -> index
+    for (size_t i = 0; i < items.size(); ++i)
+        last[{items[i].fn_layer, items[i].key_code}] = i;
+    std::vector<size_t> kept;
+    for (const auto& entry : last)
+        kept.push_back(entry.second);
+    std::sort(kept.begin(), kept.end());
+    std::vector<KeyMacroData> keys;
+    for (size_t i : kept)
+        keys.push_back(std::move(items[i]));
+    return keys;
+}
+
+ImportStatus ReadProfileFile(XmlDocument& doc, ProfileInFile& file)
+{
+    if (!doc.FindElem(L"profile"))
+        return ImportStatus::NotAnExchangeFile;
+    doc.IntoElem();
+    while (doc.FindElem(L"macroinfo")) {
+        if (file.macros.size() >= static_cast<size_t>(kMaxImportMacros))
+            return ImportStatus::TooLarge;
+        MacroInFile& m = file.macros.emplace_back();
+        m.fileId = doc.GetAttribInt(L"macro_id");
+        m.header = HeaderFromFile(doc, CleanText(doc.GetAttrib(L"name")));
+        doc.IntoElem();
+        const bool fits = ReadMacroItems(doc, m.events);
+        doc.OutOfElem();
+        if (!fits)
+            return ImportStatus::TooLarge;
+    }
+    // keyitems is looked for after profileinfo, when there is one.
+    doc.ResetPos();
+    doc.FindElem(L"profileinfo");
+    if (doc.FindElem(L"keyitems")) {
+        doc.IntoElem();
+        std::vector<KeyMacroData> items;
+        while (doc.FindElem(L"item")) {
+            if (items.size() >= static_cast<size_t>(kMaxImportKeyItems))
+                return ImportStatus::TooLarge;
+            items.push_back(KeyFromFile(doc));
+        }
+        file.keys = LastItemOfEachKey(std::move(items));
+    }
+    return ImportStatus::Imported;
+}
+
+// A save that should leave a row and did not is a failure; key code 0 and an assignment of
+// nothing (both values 0) store no row by design.
+bool SaveKey(DataStore& store, const KeyMacroData& k)
+{
+    const bool leavesRow = k.key_code != 0 && (k.macro_value != 0 || k.macro_value2 != 0);
+    return store.SaveKeyAssignment(k) != 0 || !leavesRow;
+}
+
+// Macros first: one whose name exists already is not imported again, and its keys play the
+// existing one. Then the profile and its keys, pointed at the macros' ids in this database.
+bool StoreProfile(DataStore& store, ProfileInFile& file, ProfileImport& result)
+{
+    std::unordered_map<std::wstring, int> existing;
+    {
+        std::vector<MacroData> macros;
+        store.GetMacros(macros);
+        for (const MacroData& m : macros)
+            existing.emplace(m.name, m.macro_id);
+    }
+    std::map<int, int> idMap;  // id in the file -> id in this database
+    for (const MacroInFile& m : file.macros) {
+        if (auto it = existing.find(m.header.name); it != existing.end()) {
+            idMap[m.fileId] = it->second;
+            continue;
+        }
+        const int id = store.AddMacroWithSettings(m.header);
+        if (id <= 0 || !store.ReplaceMacroEvents(id, m.events))
+            return false;
+        idMap[m.fileId] = id;
+        result.macros.push_back({m.header.name, id});
+    }
+
+    ProfileData profile;
+    profile.name = result.name;
+    result.profileId = store.AddProfile(profile);
+    if (result.profileId <= 0)
+        return false;
+    for (KeyMacroData& k : file.keys) {
+        k.profile = result.profileId;
+        if (k.macro_type == KeyKind::Macro)
+            if (auto it = idMap.find(k.macro_value); it != idMap.end())
+                k.macro_value = it->second;
+        if (!SaveKey(store, k))
+            return false;
+    }
+    return true;
+}
+
+ProfileImport ImportProfileDocument(DataStore& store, XmlDocument& doc, const std::wstring& fileName)
+{
+    ProfileImport result;
+    ProfileInFile file;
+    result.status = ReadProfileFile(doc, file);
+    if (result.status != ImportStatus::Imported)
+        return result;
+    result.name = CleanText(NameFromFileName(fileName));
+    StoreTransaction transaction(store);
+    if (!StoreProfile(store, file, result) || !transaction.Commit())
+        return {ImportStatus::StoreFailed, {}, result.name, 0};
+    return result;
+}
+
+MacroImport ImportMacroDocument(DataStore& store, XmlDocument& doc, const std::wstring& fileName)
+{
+    if (!doc.FindElem(L"macro"))
+        return {};
+    doc.IntoElem();
+    doc.FindElem(L"macroinfo");
+    const MacroData header = HeaderFromFile(doc, CleanText(NameFromFileName(fileName)));
+    std::vector<MacroRecordData> events;
+    if (!ReadMacroItems(doc, events))
+        return {ImportStatus::TooLarge, {header.name, 0}};
+
+    StoreTransaction transaction(store);
+    const int id = store.AddMacroWithSettings(header);
+    if (id <= 0 || !store.ReplaceMacroEvents(id, events) || !transaction.Commit())
+        return {ImportStatus::StoreFailed, {header.name, 0}};
+    return {ImportStatus::Imported, {header.name, id}};
+}
+
+} // namespace
+
+ProfileImport ImportProfile(DataStore& store, const std::wstring& path)
+{
+    XmlDocument doc;
+    if (!doc.Load(path))
+        return {};
+    return ImportProfileDocument(store, doc, path);
+}
+
+ProfileImport ImportProfileText(DataStore& store, std::string_view text, const std::wstring& fileName)
+{
+    XmlDocument doc;
+    if (!doc.LoadFromText(text))
+        return {};
+    return ImportProfileDocument(store, doc, fileName);
+}
+
+MacroImport ImportMacro(DataStore& store, const std::wstring& path)
+{
+    XmlDocument doc;
+    if (!doc.Load(path))
+        return {};
+    return ImportMacroDocument(store, doc, path);
+}
+
+MacroImport ImportMacroText(DataStore& store, std::string_view text, const std::wstring& fileName)
+{
+    XmlDocument doc;
+    if (!doc.LoadFromText(text))
+        return {};
+    return ImportMacroDocument(store, doc, fileName);
+}
