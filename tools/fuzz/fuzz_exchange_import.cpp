@@ -1,20 +1,51 @@
-// Profile and macro exchange files through import into a fresh in-memory store.
-#include "profiles/ExchangeFiles.h"
+// Profile and macro exchange files through import. One store serves the whole run: each input
+// is imported inside a transaction that is never committed, so the store is empty again for the
+// next one without the cost of a new database.
+#include "profiles/ExchangeImport.h"
 #include "store/DataStore.h"
+#include "store/StoreTransaction.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+DataStore& Store()
+{
+    static DataStore store;
+    static const bool opened = store.OpenDatabaseFile(L":memory:");
+    if (!opened)
+        std::abort();
+    return store;
+}
+
+int Count(DataStore& store)
+{
+    std::vector<MacroData> macros;
+    std::vector<ProfileData> profiles;
+    return store.GetMacros(macros) + store.GetProfiles(profiles);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    DataStore store;
-    if (!store.OpenDatabaseFile(L":memory:"))
+    DataStore& store = Store();
+    {
+        StoreTransaction undone(store);
+        const ProfileImport profile = ImportProfileText(store, text, L"fuzz.v1.xml");
+        if ((profile.profileId != 0) != (profile.status == ImportStatus::Imported))
+            std::abort();
+        if (profile.profileId != 0 && profile.name != L"fuzz")
+            std::abort();
+        if (profile.status != ImportStatus::Imported && Count(store) != 0)
+            std::abort();  // a refused file stores nothing
+        ImportMacroText(store, text, L"fuzz.xml");
+    }
+    if (Count(store) != 0)
         std::abort();
-    const ProfileImport profile = ImportProfileText(store, text, L"fuzz.v1.xml");
-    if (profile.profileId != 0 && profile.name != L"fuzz")
-        std::abort();
-    ImportMacroText(store, text, L"fuzz.xml");
     return 0;
 }
