@@ -88,8 +88,11 @@ private:
 // One request with its redirects, delivering the final body in blocks of kBlockSize.
 class Transfer {
 public:
-    Transfer(const HttpOptions& options, std::atomic<bool>& keepGoing, uint64_t cap)
-        : m_options(options), m_continue(keepGoing), m_cap(cap)
+    using Clock = std::chrono::steady_clock;
+
+    Transfer(const HttpOptions& options, std::atomic<bool>& keepGoing, const std::atomic<bool>& stopped, uint64_t cap,
+             Clock::time_point deadline = Clock::time_point::max())
+        : m_options(options), m_continue(keepGoing), m_stopped(stopped), m_cap(cap), m_deadline(deadline)
     {
     }
 
@@ -140,8 +143,10 @@ public:
             m_sawLocation = false;
             m_redirectBody = 0;
             m_lastReceived = 0;
-            m_lastActivity = std::chrono::steady_clock::now();
-            if (curl_easy_setopt(m_curl.get(), CURLOPT_URL, address.c_str()) != CURLE_OK)
+            m_lastActivity = Clock::now();
+            m_windowStart = m_lastActivity;
+            m_windowReceived = 0;
+            if (m_stopped || !SetTimeLeft() || curl_easy_setopt(m_curl.get(), CURLOPT_URL, address.c_str()) != CURLE_OK)
                 return HttpClient::kFailed;
             const CURLcode rc = curl_easy_perform(m_curl.get());
             if (m_cancelled)
@@ -168,6 +173,15 @@ public:
     }
 
 private:
+    // Gives the next request what is left until the deadline; false when nothing is.
+    bool SetTimeLeft()
+    {
+        if (m_deadline == Clock::time_point::max())
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+        return left > 0 && curl_easy_setopt(m_curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left)) == CURLE_OK;
+    }
+
     static bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     {
         if (text.size() < prefix.size())
@@ -260,24 +274,47 @@ private:
     static int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
     {
         auto* self = static_cast<Transfer*>(user);
+        if (self->m_stopped) {
+            self->m_failed = true;
+            return 1;
+        }
         if (!self->m_continue) {
             self->m_cancelled = true;
             return 1;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (received != self->m_lastReceived) {
-            self->m_lastReceived = received;
-            self->m_lastActivity = now;
-        } else if (now - self->m_lastActivity > self->m_options.stallTimeout) {
+        if (self->TooSlow(received)) {
             self->m_failed = true;
             return 1;
         }
         return 0;
     }
 
+    // No byte for the stall timeout, or too few for the minimum speed over a whole window.
+    bool TooSlow(curl_off_t received)
+    {
+        const auto now = Clock::now();
+        if (received != m_lastReceived) {
+            m_lastReceived = received;
+            m_lastActivity = now;
+        } else if (now - m_lastActivity > m_options.stallTimeout) {
+            return true;
+        }
+        const auto window = m_options.minSpeedWindow;
+        if (window.count() <= 0 || now - m_windowStart < window)
+            return false;
+        const auto wanted = static_cast<curl_off_t>(m_options.minSpeed * static_cast<uint64_t>(window.count()) / 1000);
+        if (received - m_windowReceived < wanted)
+            return true;
+        m_windowStart = now;
+        m_windowReceived = received;
+        return false;
+    }
+
     const HttpOptions& m_options;
     std::atomic<bool>& m_continue;
+    const std::atomic<bool>& m_stopped;
     const uint64_t m_cap;
+    const Clock::time_point m_deadline;
     std::unique_ptr<CURL, CurlDeleter> m_curl;
     std::unique_ptr<curl_slist, SlistDeleter> m_headers;
     ResponseSink* m_sink = nullptr;
@@ -285,7 +322,9 @@ private:
     uint64_t m_total = 0;
     uint64_t m_redirectBody = 0;
     curl_off_t m_lastReceived = 0;
-    std::chrono::steady_clock::time_point m_lastActivity;
+    Clock::time_point m_lastActivity;
+    curl_off_t m_windowReceived = 0;
+    Clock::time_point m_windowStart;
     bool m_redirect = false;
     bool m_sawLocation = false;
     bool m_opened = false;
@@ -383,7 +422,8 @@ HttpClient::HttpClient(HttpOptions options) : m_options(std::move(options)) {}
 int HttpClient::DownloadText(const std::wstring& address, std::wstring& text)
 {
     m_continue = true;
-    Transfer transfer(m_options, m_continue, m_options.maxTextBytes);
+    Transfer transfer(m_options, m_continue, m_stopped, m_options.maxTextBytes,
+                      std::chrono::steady_clock::now() + m_options.textDeadline);
     if (!transfer.Init())
         return kNoSession;
     TextSink sink;
@@ -398,7 +438,7 @@ int HttpClient::DownloadToFile(const std::wstring& address, const std::wstring& 
     m_continue = true;
     Progress progress(window);
     progress.Set(0);
-    Transfer transfer(m_options, m_continue, m_options.maxFileBytes);
+    Transfer transfer(m_options, m_continue, m_stopped, m_options.maxFileBytes);
     if (!transfer.Init())
         return kNoSession;
     progress.Set(2);

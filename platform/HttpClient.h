@@ -17,6 +17,11 @@ struct HttpOptions {
     uint64_t maxFileBytes = 512ull * 1024 * 1024;    // DownloadToFile: more is refused
     std::chrono::seconds connectTimeout { 20 };
     std::chrono::milliseconds stallTimeout { 30000 };  // no byte for this long ends the transfer
+    // A server that drips: fewer than minSpeed bytes a second over a whole window ends it.
+    uint64_t minSpeed = 1024;
+    std::chrono::milliseconds minSpeedWindow { 30000 };
+    // DownloadText: the whole transfer, redirects included, ends by then.
+    std::chrono::milliseconds textDeadline { 60000 };
     int maxRedirects = 10;
     // When set, the certificates trusted instead of the system's (a PEM file).
     std::string caFile;
@@ -26,7 +31,8 @@ struct HttpOptions {
 //
 // Results: 1 done; 0 no transfer could be set up; -1 the address could not be opened
 // (no connection, refused certificate, refused redirect, an HTTP error status) or the
-// transfer failed (broken off, stalled, larger than allowed, file not writable); -2 the
+// transfer failed (broken off, stalled, too slow, past its deadline, larger than allowed,
+// file not writable, stopped for good); -2 the
 // continue flag was cleared. A download to a file leaves the file behind only with result 1.
 //
 // https is fetched with certificate and host verification. Redirects are followed only
@@ -56,12 +62,16 @@ public:
     // Each download sets the flag again when it starts.
     void Cancel() { m_continue = false; }
     bool ShouldContinue() const { return m_continue; }
+    // Ends the running transfer and makes every later one fail at once; for shutting down
+    // while a transfer runs on another thread.
+    void StopForGood() { m_stopped = true; }
 
     HttpOptions& Options() { return m_options; }
 
 private:
     HttpOptions m_options;
     std::atomic<bool> m_continue { true };
+    std::atomic<bool> m_stopped { false };
 };
 
 } // namespace platform

@@ -9,8 +9,8 @@ class WindowPoster;
 
 enum class UpgradeTarget { Software, Firmware };
 
-// What the update tasks need of the main window. They run on the worker thread; the
-// window implements these by posting to itself or under its own locks.
+// What the update tasks need of the main window. They run on the worker thread, except
+// where said; the window implements these by posting to itself or under its own locks.
 class UpdateHost {
 public:
     virtual ~UpdateHost() = default;
@@ -19,7 +19,10 @@ public:
     // The badge of the software or firmware upgrade button.
     virtual void SetUpgradeStatus(UpgradeTarget target, int status) = 0;
     virtual void QueueTask(int task) = 0;
-    // Where download progress is posted; null for nowhere.
+    // Called on a transfer's own thread when the transfer that `task` started has ended:
+    // the window queues `task` again, and that run takes the result.
+    virtual void TransferEnded(int task) = 0;
+    // Where download progress is posted (from the transfer's thread); null for nowhere.
     virtual platform::WindowPoster* ProgressWindow() = 0;
     // Asks the user whether a downloaded program that carries no signature may be
     // started (the message box); true when the user agrees.

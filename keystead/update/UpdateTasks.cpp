@@ -1,5 +1,6 @@
 #include "update/UpdateTasks.h"
 
+#include "platform/FileTree.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
 #include "shell/AppPaths.h"
@@ -8,9 +9,8 @@
 #include "xml/XmlDocument.h"
 
 #include <cstdio>
-#include <sys/stat.h>
+#include <optional>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -18,27 +18,22 @@ constexpr const wchar_t* kSoftwareStem = L"Keyboard-Software-";
 constexpr const wchar_t* kFirmwareStem = L"FirmwareUpdateTool-";
 constexpr std::chrono::milliseconds kRedetectPause { 2000 };
 
-// Downloaded files are looked at as they are; a link there was not made by unpacking.
-bool IsDownloadedFile(const std::wstring& path)
-{
-    struct stat st {};
-    return lstat(platform::ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsInstalledFile(const std::wstring& path)
-{
-    struct stat st {};
-    return stat(platform::ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void RemoveFile(const std::wstring& path)
-{
-    unlink(platform::ToUtf8(path).c_str());
-}
-
 bool HasVersionLength(const std::wstring& text)
 {
     return !text.empty() && text.size() <= UpdateTasks::kMaxVersionLength;
+}
+
+// Version files often end with a line break.
+std::wstring TrimTrailingBlanks(std::wstring text)
+{
+    const size_t end = text.find_last_not_of(L" \t\r\n\v\f");
+    text.erase(end == std::wstring::npos ? 0 : end + 1);
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 } // namespace
@@ -63,20 +58,55 @@ UpdateTasks::UpdateTasks(UpdateHost& host, FirmwareDevice& device, platform::She
         m_sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
 }
 
+UpdateTasks::~UpdateTasks()
+{
+    StopTransfers();
+}
+
+void UpdateTasks::StopTransfers()
+{
+    for (Channel* channel : { &m_software, &m_firmware }) {
+        channel->checkHttp.StopForGood();
+        channel->downloadHttp.StopForGood();
+    }
+}
+
+void UpdateTasks::ReportEnd(int task)
+{
+    {
+        std::lock_guard lock(m_endsMutex);
+        ++m_endsToCome[task];
+    }
+    m_host.TransferEnded(task);
+}
+
+bool UpdateTasks::TakeEnd(int task)
+{
+    std::lock_guard lock(m_endsMutex);
+    auto it = m_endsToCome.find(task);
+    if (it == m_endsToCome.end() || it->second == 0)
+        return false;
+    --it->second;
+    return true;
+}
+
 bool UpdateTasks::RunTask(int task)
 {
+    // A run that answers a transfer's end only takes results; it never starts anew (an
+    // earlier run of the task may have taken the result already).
+    const bool answersEnd = TakeEnd(task);
     switch (task) {
     case kSoftwareCheck:
-        CheckSoftware();
+        CheckSoftware(answersEnd);
         return true;
     case kFirmwareCheck:
-        CheckFirmware();
+        CheckFirmware(answersEnd);
         return true;
     case kSoftwareDownload:
         DownloadSoftware();
         return true;
     case kFirmwareDownload:
-        DownloadFirmwareTool();
+        DownloadFirmwareTool(answersEnd);
         return true;
     case kFirmwareToolStart:
         StartFirmwareTool();
@@ -86,32 +116,86 @@ bool UpdateTasks::RunTask(int task)
     }
 }
 
-void UpdateTasks::CheckSoftware()
+bool UpdateTasks::Busy() const
 {
-    m_host.KillTimer(kCheckTimerId);
-    const UpdateSources sources = m_host.GetUpdateSources();
-    if (sources.software.url.empty())
-        return;
-    std::wstring text;
-    if (m_http.DownloadText(sources.software.url + L"version", text) != platform::HttpClient::kDone || !HasVersionLength(text))
-        return;
-    m_offeredSoftware = text;
-    const int comparison = CompareVersions(sources.softwareVersion, m_offeredSoftware);
-    if (comparison != 1 && comparison != 2)
-        return;
-    if (DownloadSoftware())
-        return;
-    m_host.SetUpgradeStatus(UpgradeTarget::Software, 1);
+    for (const Channel* channel : { &m_software, &m_firmware })
+        if (channel->check.Busy() || channel->download.Busy())
+            return true;
+    return false;
 }
 
-void UpdateTasks::CheckFirmware()
+void UpdateTasks::StartCheck(Channel& channel, const std::wstring& address, int task)
 {
+    channel.checkHttp.Options() = m_transferOptions;
+    channel.check.Start(
+        [&http = channel.checkHttp, address] {
+            std::wstring text;
+            if (http.DownloadText(address, text) != platform::HttpClient::kDone)
+                text.clear();
+            return text;
+        },
+        [this, task] { ReportEnd(task); });
+}
+
+void UpdateTasks::CheckSoftware(bool answersEnd)
+{
+    if (std::optional<Fetched> fetched = m_software.download.Take()) {
+        FinishSoftwareDownload(*fetched);
+        return;
+    }
+    if (std::optional<std::wstring> text = m_software.check.Take()) {
+        DecideSoftware(std::move(*text));
+        return;
+    }
+    if (answersEnd || m_software.check.Running() || m_software.download.Running())
+        return;
+    m_host.KillTimer(kCheckTimerId);
+    const UpdateSources sources = m_host.GetUpdateSources();
+    if (!sources.software.url.empty())
+        StartCheck(m_software, sources.software.url + L"version", kSoftwareCheck);
+}
+
+void UpdateTasks::DecideSoftware(std::wstring text)
+{
+    text = TrimTrailingBlanks(std::move(text));
+    if (!HasVersionLength(text))
+        return;
+    m_offeredSoftware = text;
+    const UpdateSources sources = m_host.GetUpdateSources();
+    // Without a key the user is asked before anything starts; with one, only newer counts.
+    const bool offered = sources.software.pubkey.empty()
+        ? CompareVersions(sources.softwareVersion, m_offeredSoftware) >= 1
+        : CompareVersionNumbers(sources.softwareVersion, m_offeredSoftware) == 1;
+    if (!offered)
+        return;
+    if (!DownloadSoftware())
+        m_host.SetUpgradeStatus(UpgradeTarget::Software, 1);
+}
+
+void UpdateTasks::FinishSoftwareDownload(const Fetched& fetched)
+{
+    if (!HandOver(fetched))
+        m_host.SetUpgradeStatus(UpgradeTarget::Software, 1);
+}
+
+void UpdateTasks::CheckFirmware(bool answersEnd)
+{
+    if (std::optional<std::wstring> text = m_firmware.check.Take()) {
+        DecideFirmware(std::move(*text));
+        return;
+    }
+    if (answersEnd || m_firmware.check.Running())
+        return;
     m_offeredFirmware.clear();
     const UpdateSources sources = m_host.GetUpdateSources();
-    if (sources.firmware.url.empty())
-        return;
-    std::wstring text;
-    if (m_http.DownloadText(sources.firmware.url + L"version", text) != platform::HttpClient::kDone || !HasVersionLength(text))
+    if (!sources.firmware.url.empty())
+        StartCheck(m_firmware, sources.firmware.url + L"version", kFirmwareCheck);
+}
+
+void UpdateTasks::DecideFirmware(std::wstring text)
+{
+    text = TrimTrailingBlanks(std::move(text));
+    if (!HasVersionLength(text))
         return;
     m_offeredFirmware = text;
     const int version = m_device.ReadFirmwareVersion();
@@ -128,64 +212,106 @@ void UpdateTasks::CheckFirmware()
 
 bool UpdateTasks::DownloadSoftware()
 {
+    if (std::optional<Fetched> fetched = m_software.download.Take()) {
+        FinishSoftwareDownload(*fetched);
+        return true;
+    }
+    if (m_software.download.Running())
+        return true;
     const UpdateSources sources = m_host.GetUpdateSources();
-    return DownloadAndStart(sources.software, sources.downloadFolder, kSoftwareStem, m_offeredSoftware);
+    // A signed older release is still an older release.
+    if (!sources.software.pubkey.empty() && CompareVersionNumbers(sources.softwareVersion, m_offeredSoftware) != 1)
+        return false;
+    // The end comes back as the check's task, which runs without a keyboard.
+    return StartDownload(m_software, sources.software, sources.downloadFolder, true, m_offeredSoftware, kSoftwareCheck);
 }
 
-bool UpdateTasks::DownloadFirmwareTool()
+bool UpdateTasks::DownloadFirmwareTool(bool answersEnd)
 {
+    if (std::optional<Fetched> fetched = m_firmware.download.Take())
+        return HandOver(*fetched);
+    if (answersEnd || m_firmware.download.Running())
+        return true;
     const UpdateSources sources = m_host.GetUpdateSources();
-    return DownloadAndStart(sources.firmware, sources.downloadFolder, kFirmwareStem, m_offeredFirmware);
+    return StartDownload(m_firmware, sources.firmware, sources.downloadFolder, false, m_offeredFirmware, kFirmwareDownload);
 }
 
-bool UpdateTasks::DownloadAndStart(const UpdateSource& source, const std::wstring& folder, const wchar_t* stem,
-                                   const std::wstring& version)
+bool UpdateTasks::StartDownload(Channel& channel, const UpdateSource& source, const std::wstring& downloadFolder, bool software,
+                                const std::wstring& version, int task)
 {
     // The offered version comes from the server and becomes part of file names.
-    if (source.url.empty() || folder.empty() || !IsSafeVersionText(version))
+    if (source.url.empty() || downloadFolder.empty() || !IsSafeVersionText(version))
         return false;
-    const std::wstring name = stem + version;
-    const std::wstring archiveName = name + L".zip";
-    const std::wstring address = source.url + L"//" + archiveName;
-    const std::wstring archive = folder + archiveName;
-    if (!CreateDirectoryPath(folder))
-        return false;
-    const std::wstring program = folder + name;
-    // A program left from an earlier download must not stand in for a missing one.
-    RemoveFile(archive);
-    RemoveFile(program);
-    if (!FetchVerifiedArchive(address, archive, source))
-        return false;
-    const UnzipResult unpacked = Unzip(archive, folder, m_unzipLimits);
-    RemoveFile(archive);
-    if (unpacked != UnzipResult::Done)
-        return false;
-    return HandOver(program, !source.pubkey.empty());
+    DownloadPlan plan;
+    plan.source = source;
+    plan.downloadFolder = platform::ToUtf8(downloadFolder);
+    plan.kind = software ? "software" : "firmware";
+    plan.stem = software ? kSoftwareStem : kFirmwareStem;
+    plan.version = version;
+    plan.limits = m_unzipLimits;
+    plan.progress = m_host.ProgressWindow();
+    channel.downloadHttp.Options() = m_transferOptions;
+    return channel.download.Start([&http = channel.downloadHttp, plan = std::move(plan)] { return Fetch(http, plan); },
+                                  [this, task] { ReportEnd(task); });
 }
 
-bool UpdateTasks::FetchVerifiedArchive(const std::wstring& address, const std::wstring& archive, const UpdateSource& source)
+// Runs on the download's own thread.
+UpdateTasks::Fetched UpdateTasks::Fetch(platform::HttpClient& http, const DownloadPlan& plan)
 {
-    if (m_http.DownloadToFile(address, archive, m_host.ProgressWindow()) != platform::HttpClient::kDone || !IsDownloadedFile(archive))
+    const std::string& folder = plan.downloadFolder;
+    if (!CreateDirectoryPath(platform::FromUtf8(folder)))
+        return {};
+    // Nothing of an earlier download of this kind may stand beside the new one.
+    const std::string stem = platform::ToUtf8(plan.stem);
+    for (const std::string& name : platform::ListFolder(folder))
+        if (StartsWith(name, plan.kind + "-") || StartsWith(name, stem))
+            platform::RemoveTree(folder + name);
+    Fetched fetched;
+    fetched.folder = platform::MakeFreshFolder(folder + plan.kind + "-" + platform::ToUtf8(plan.version) + "-");
+    if (fetched.folder.empty())
+        return {};
+    const std::wstring name = plan.stem + plan.version;
+    const std::wstring address = plan.source.url + L"//" + name + L".zip";
+    const std::string archive = fetched.folder + ".zip";
+    bool ok = FetchVerifiedArchive(http, address, archive, plan)
+        && Unzip(platform::FromUtf8(archive), platform::FromUtf8(fetched.folder), plan.limits) == UnzipResult::Done;
+    platform::RemoveFile(archive);
+    fetched.program = fetched.folder + "/" + platform::ToUtf8(name);
+    ok = ok && platform::IsRegularFile(fetched.program, false);
+    if (!ok) {
+        platform::RemoveTree(fetched.folder);
+        return {};
+    }
+    fetched.ok = true;
+    fetched.verified = !plan.source.pubkey.empty();
+    return fetched;
+}
+
+bool UpdateTasks::FetchVerifiedArchive(platform::HttpClient& http, const std::wstring& address, const std::string& archive,
+                                       const DownloadPlan& plan)
+{
+    if (http.DownloadToFile(address, platform::FromUtf8(archive), plan.progress) != platform::HttpClient::kDone
+        || !platform::IsRegularFile(archive, false))
         return false;
-    if (source.pubkey.empty())
+    if (plan.source.pubkey.empty())
         return true;
     std::wstring signature;
-    if (m_http.DownloadText(address + L".sig", signature) == platform::HttpClient::kDone
-        && VerifyFileSignature(archive, platform::ToUtf8(signature), platform::ToUtf8(source.pubkey)))
-        return true;
-    RemoveFile(archive);
-    return false;
+    return http.DownloadText(address + L".sig", signature) == platform::HttpClient::kDone
+        && VerifyFileSignature(platform::FromUtf8(archive), platform::ToUtf8(signature), platform::ToUtf8(plan.source.pubkey));
 }
 
-bool UpdateTasks::HandOver(const std::wstring& program, bool signedArchive)
+bool UpdateTasks::HandOver(const Fetched& fetched)
 {
-    if (!IsDownloadedFile(program))
+    if (!fetched.ok)
         return false;
-    if (!signedArchive && !m_host.AgreeToStart(program))
-        return false;
+    const std::wstring program = platform::FromUtf8(fetched.program);
     // Archives made elsewhere carry no permission bits; the program is run as an executable.
-    if (chmod(platform::ToUtf8(program).c_str(), 0755) != 0 || !m_shell.Start(program))
+    const bool started = platform::IsRegularFile(fetched.program, false) && (fetched.verified || m_host.AgreeToStart(program))
+        && platform::MakeExecutable(fetched.program) && m_shell.Start(program);
+    if (!started) {
+        platform::RemoveTree(fetched.folder);
         return false;
+    }
     m_host.EndProcess();
     return true;
 }
@@ -196,7 +322,7 @@ bool UpdateTasks::StartFirmwareTool()
     if (sources.firmwareFile.empty())
         return false;
     const std::wstring tool = sources.programFolder + L"firmware/" + sources.firmwareFile;
-    if (!IsInstalledFile(tool))
+    if (!platform::IsRegularFile(platform::ToUtf8(tool), true))
         return false;
     // The tool needs the keyboard to itself.
     m_device.CloseAll();

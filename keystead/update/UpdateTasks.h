@@ -1,24 +1,34 @@
 #pragma once
 #include "platform/HttpClient.h"
+#include "update/BackgroundJob.h"
 #include "update/Unzip.h"
 #include "update/UpdateHost.h"
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace platform {
 class Shell;
+class WindowPoster;
 }
 
 // The update tasks of the worker thread: software check (12), firmware check (13),
 // software download and hand-over (14), firmware tool download and hand-over (15) and
 // start of the firmware tool shipped with the program (16). One object lives in the main
-// window; it owns the transfer object and the offered versions until the next check.
+// window; it owns the transfers and the offered versions until the next check.
 //
-// A downloaded program is started only from a complete download that unpacked cleanly,
-// and only when its archive carries a valid signature (when a key is configured) or the
-// user agreed (when none is).
+// Transfers run on threads of their own, so a slow or silent server never delays the
+// worker (and the keyboard's detection queued behind the software check). A task starts its
+// transfer and returns; when the transfer has ended the host is told (TransferEnded) and
+// queues the task again, which then takes the result and acts on it on the worker thread.
+//
+// A downloaded program is started only from a complete download that unpacked cleanly
+// into a fresh folder of its own, and only when its archive carries a valid signature (when
+// a key is configured) or the user agreed (when none is). With a key, an offered software
+// version that is not newer than the running one is never fetched.
 class UpdateTasks {
 public:
     static constexpr int kSoftwareCheck = 12;
@@ -32,38 +42,87 @@ public:
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
 
     UpdateTasks(UpdateHost& host, FirmwareDevice& device, platform::Shell& shell, Sleeper sleeper = {});
+    // Stops the transfers and waits for their threads.
+    ~UpdateTasks();
+    UpdateTasks(const UpdateTasks&) = delete;
+    UpdateTasks& operator=(const UpdateTasks&) = delete;
 
-    // Runs one of the tasks above; false for any other task number.
+    // Runs one of the tasks above; false for any other task number. Tasks 12 to 15 start
+    // their transfer when none runs, or take the ended transfer's result and act on it. A
+    // software download's end comes back as task 12, which runs without a keyboard.
     bool RunTask(int task);
 
-    void CheckSoftware();
-    void CheckFirmware();
-    // True when the downloaded program was started and the process asked to end.
-    bool DownloadSoftware();
-    bool DownloadFirmwareTool();
-    bool StartFirmwareTool();
+    // True while a transfer runs or its result waits for its task.
+    bool Busy() const;
+    // Ends every running transfer and fails every later one (shutting down).
+    void StopTransfers();
 
     const std::wstring& OfferedSoftwareVersion() const { return m_offeredSoftware; }
     const std::wstring& OfferedFirmwareVersion() const { return m_offeredFirmware; }
 
-    // The transfer object: its continue flag and its size and time limits.
-    platform::HttpClient& Http() { return m_http; }
+    // The size and time limits given to every transfer that starts from now on.
+    platform::HttpOptions& TransferOptions() { return m_transferOptions; }
     UnzipLimits& Unpacking() { return m_unzipLimits; }
 
 private:
-    bool DownloadAndStart(const UpdateSource& source, const std::wstring& folder, const wchar_t* stem,
-                          const std::wstring& version);
-    bool FetchVerifiedArchive(const std::wstring& address, const std::wstring& archive, const UpdateSource& source);
-    bool HandOver(const std::wstring& program, bool signedArchive);
+    // A download that unpacked: the folder made for it and the program in it.
+    struct Fetched {
+        bool ok = false;
+        bool verified = false;  // the archive's signature matched the configured key
+        std::string folder;
+        std::string program;
+    };
+    // What one kind of download needs of its own.
+    struct Channel {
+        platform::HttpClient checkHttp;
+        platform::HttpClient downloadHttp;
+        BackgroundJob<std::wstring> check;
+        BackgroundJob<Fetched> download;
+    };
+    struct DownloadPlan {
+        UpdateSource source;
+        std::string downloadFolder;
+        std::string kind;     // "software" or "firmware": the download folders' prefix
+        std::wstring stem;    // the program's name before the version
+        std::wstring version;
+        UnzipLimits limits;
+        platform::WindowPoster* progress = nullptr;
+    };
+
+    void CheckSoftware(bool answersEnd);
+    void CheckFirmware(bool answersEnd);
+    // False when no download could be started.
+    bool DownloadSoftware();
+    bool DownloadFirmwareTool(bool answersEnd);
+    bool StartFirmwareTool();
+    // Called on a transfer's thread when it ended; the run of `task` that answers is counted.
+    void ReportEnd(int task);
+    bool TakeEnd(int task);
+
+    void StartCheck(Channel& channel, const std::wstring& address, int task);
+    bool StartDownload(Channel& channel, const UpdateSource& source, const std::wstring& downloadFolder, bool software,
+                       const std::wstring& version, int task);
+    void DecideSoftware(std::wstring text);
+    void FinishSoftwareDownload(const Fetched& fetched);
+    void DecideFirmware(std::wstring text);
+    static Fetched Fetch(platform::HttpClient& http, const DownloadPlan& plan);
+    static bool FetchVerifiedArchive(platform::HttpClient& http, const std::wstring& address, const std::string& archive,
+                                     const DownloadPlan& plan);
+    bool HandOver(const Fetched& fetched);
 
     UpdateHost& m_host;
     FirmwareDevice& m_device;
     platform::Shell& m_shell;
     Sleeper m_sleep;
-    platform::HttpClient m_http;
+    platform::HttpOptions m_transferOptions;
     UnzipLimits m_unzipLimits;
     std::wstring m_offeredSoftware;
     std::wstring m_offeredFirmware;
+    std::mutex m_endsMutex;
+    std::map<int, int> m_endsToCome;  // task -> ends reported and not yet answered
+    // Last, so their threads end before anything they use goes.
+    Channel m_software;
+    Channel m_firmware;
 };
 
 // True for an offered version text usable in file names and addresses: 1 to 10

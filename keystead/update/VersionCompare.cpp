@@ -2,6 +2,7 @@
 
 #include "xml/XmlDocument.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -22,13 +23,18 @@ std::vector<std::wstring_view> SplitAtDots(std::wstring_view text)
 
 int CompareVersions(std::wstring_view first, std::wstring_view second)
 {
+    if (std::count(first.begin(), first.end(), L'.') != std::count(second.begin(), second.end(), L'.'))
+        return 2;
+    return CompareVersionNumbers(first, second);
+}
+
+int CompareVersionNumbers(std::wstring_view first, std::wstring_view second)
+{
     const std::vector<std::wstring_view> a = SplitAtDots(first);
     const std::vector<std::wstring_view> b = SplitAtDots(second);
-    if (a.size() != b.size())
-        return 2;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const int x = LeadingInt(a[i]);
-        const int y = LeadingInt(b[i]);
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int x = i < a.size() ? LeadingInt(a[i]) : 0;
+        const int y = i < b.size() ? LeadingInt(b[i]) : 0;
         if (x != y)
             return x > y ? -1 : 1;
     }

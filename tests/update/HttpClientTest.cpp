@@ -82,6 +82,10 @@ TEST_F(HttpClientTest, DownloadTextResults)
         { L"file:///etc/hostname", HttpClient::kFailed, L"untouched" },      // not a web address
         { Url("/redirect?to=file:///etc/hostname"), HttpClient::kFailed, L"untouched" },
         { Url("/redirect?to=ftp://127.0.0.1/x"), HttpClient::kFailed, L"untouched" },
+        { Url("/hops?n=10"), HttpClient::kDone, L"arrived" },                // as many redirects as allowed
+        { Url("/hops?n=11"), HttpClient::kFailed, L"untouched" },            // one more
+        { Url("/redirect?body=60000&to=") + Url(agent), HttpClient::kDone, L"IIC2.0/PC 5.5.0000" },
+        { Url("/redirect?body=70000&to=") + Url(agent), HttpClient::kFailed, L"untouched" },  // redirect body cap
         { L"http://127.0.0.1:1/version", HttpClient::kFailed, L"untouched" },  // nobody listens
     };
     for (const Case& c : cases) {
@@ -153,7 +157,6 @@ TEST_F(HttpClientTest, BrokenOffOversizedAndStalledTransfersLeaveNoFile)
         { "/big.bin", "announced length over the size cap" },
         { "/nolength/big.bin", "unannounced body over the size cap" },
         { "/short", "connection closed before the announced length" },
-        { "/stall", "no data for longer than the stall timeout" },
         { "/missing.bin", "error status" },
     };
     for (const Case& c : cases) {
@@ -163,6 +166,52 @@ TEST_F(HttpClientTest, BrokenOffOversizedAndStalledTransfersLeaveNoFile)
         EXPECT_EQ(client.DownloadToFile(Url(c.path), WTarget(), nullptr), HttpClient::kFailed) << c.why;
         EXPECT_FALSE(Exists(Target())) << c.why;
     }
+}
+
+TEST_F(HttpClientTest, StalledDrippingAndOverdueTransfersAreGivenUp)
+{
+    // Each answer would complete after a few seconds: without the limit under test the
+    // transfer succeeds and the row fails.
+    struct Case {
+        const char* why;
+        std::string path;
+        bool text;
+        std::function<void(platform::HttpOptions&)> limit;
+    };
+    const Case cases[] = {
+        { "no byte for longer than the stall timeout", "/stall?ms=4000", false,
+          [](platform::HttpOptions& o) { o.stallTimeout = std::chrono::milliseconds(300); } },
+        { "a drip below the minimum speed", "/drip?every=20&bytes=200", false,
+          [](platform::HttpOptions& o) {
+              o.minSpeed = 1000;
+              o.minSpeedWindow = std::chrono::milliseconds(500);
+          } },
+        { "a version text past its deadline", "/drip?every=20&bytes=200", true,
+          [](platform::HttpOptions& o) { o.textDeadline = std::chrono::milliseconds(500); } },
+    };
+    for (const Case& c : cases) {
+        HttpClient client;
+        c.limit(client.Options());
+        std::wstring text = L"untouched";
+        const int result = c.text ? client.DownloadText(Url(c.path), text) : client.DownloadToFile(Url(c.path), WTarget(), nullptr);
+        EXPECT_EQ(result, HttpClient::kFailed) << c.why;
+        EXPECT_EQ(text, L"untouched") << c.why;
+        EXPECT_FALSE(Exists(Target())) << c.why;
+    }
+}
+
+TEST_F(HttpClientTest, StoppedForGoodEndsTheRunningTransferAndEveryLaterOne)
+{
+    HttpClient client;
+    RecordingWindow window;
+    window.onPost = [&](int value) {
+        if (value == 10)
+            client.StopForGood();
+    };
+    EXPECT_EQ(client.DownloadToFile(Url("/stall?ms=20000"), WTarget(), &window), HttpClient::kFailed);
+    EXPECT_FALSE(Exists(Target()));
+    std::wstring text;
+    EXPECT_EQ(client.DownloadText(Url("/agent"), text), HttpClient::kFailed);
 }
 
 class HttpsTest : public ::testing::Test {
@@ -182,6 +231,12 @@ protected:
     std::unique_ptr<TestServer> m_http;
 };
 
+std::wstring ByName(std::wstring address)
+{
+    const size_t at = address.find(L"127.0.0.1");
+    return address.replace(at, 9, L"localhost");
+}
+
 TEST_F(HttpsTest, CertificatesAreVerifiedAndRedirectsNeverLeaveHttps)
 {
     const std::wstring agent = L"IIC2.0/PC 5.5.0000";
@@ -197,6 +252,9 @@ TEST_F(HttpsTest, CertificatesAreVerifiedAndRedirectsNeverLeaveHttps)
         { m_https->Base() + L"/redirect?to=" + m_https->Base() + L"/agent", true, HttpClient::kDone, "https to https" },
         { m_https->Base() + L"/redirect?to=" + m_http->Base() + L"/agent", true, HttpClient::kFailed, "https down to http" },
         { m_http->Base() + L"/redirect?to=" + m_https->Base() + L"/agent", true, HttpClient::kDone, "http up to https" },
+        // The certificate names 127.0.0.1 only; localhost reaches the same server.
+        { ByName(m_http->Base()) + L"/agent", false, HttpClient::kDone, "localhost reaches the servers" },
+        { ByName(m_https->Base()) + L"/agent", true, HttpClient::kFailed, "certificate for another host name" },
     };
     for (const Case& c : cases) {
         HttpClient client;

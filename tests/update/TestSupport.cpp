@@ -63,6 +63,12 @@ void WriteFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to)
+{
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, from.size(), to);
+}
+
 bool Exists(const std::string& path)
 {
     std::error_code ignored;

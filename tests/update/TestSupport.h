@@ -23,6 +23,7 @@ private:
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to);
 bool Exists(const std::string& path);
 void MakeDirs(const std::string& path);
 

@@ -61,11 +61,6 @@ std::string Repeat(const std::string& part, int times)
     return text;
 }
 
-void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to)
-{
-    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
-        bytes.replace(at, from.size(), to);
-}
 
 } // namespace
 

@@ -5,10 +5,15 @@
 #include "platform/WindowPoster.h"
 #include "update/UpdateTasks.h"
 
-#include <gtest/gtest.h>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace updatetest;
 
@@ -35,7 +40,18 @@ public:
     }
     void QueueTask(int task) override { m_log.push_back("queue " + std::to_string(task)); }
     platform::WindowPoster* ProgressWindow() override { return this; }
-    void Post(unsigned, uintptr_t, intptr_t lParam) override { progress.push_back(static_cast<int>(lParam)); }
+    // From a transfer's thread.
+    void Post(unsigned, uintptr_t, intptr_t lParam) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_progress.push_back(static_cast<int>(lParam));
+    }
+    void TransferEnded(int task) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended.push_back(task);
+        m_changed.notify_all();
+    }
     bool AgreeToStart(const std::wstring& program) override
     {
         m_log.push_back("agree? " + BaseName(program));
@@ -43,12 +59,35 @@ public:
     }
     void EndProcess() override { m_log.push_back("end"); }
 
+    // The next task whose transfer ended, or nothing once `idle` holds and none is left.
+    std::optional<int> NextEnded(const std::function<bool()>& idle)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return !m_ended.empty() || idle(); })) {
+            ADD_FAILURE() << "no transfer ended within a minute";
+            return std::nullopt;
+        }
+        if (m_ended.empty())
+            return std::nullopt;
+        const int task = m_ended.front();
+        m_ended.pop_front();
+        return task;
+    }
+    std::vector<int> Progress()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_progress;
+    }
+
     UpdateSources sources;
     bool agree = true;
-    std::vector<int> progress;
 
 private:
     Log& m_log;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<int> m_ended;
+    std::vector<int> m_progress;
 };
 
 class RecordingDevice : public FirmwareDevice {
@@ -106,7 +145,19 @@ protected:
         ASSERT_TRUE(s_server->Running());
         m_host.sources.downloadFolder = m_local.WPath() + L"/data/temp/";
         m_host.sources.programFolder = m_local.WPath() + L"/program/";
-        m_tasks.Http().Options().stallTimeout = std::chrono::milliseconds(2000);
+        m_tasks.TransferOptions().stallTimeout = std::chrono::milliseconds(2000);
+    }
+
+    // Runs a task as the worker does, then each task that a transfer's end queues.
+    void Run(int task)
+    {
+        m_tasks.RunTask(task);
+        RunEnded();
+    }
+    void RunEnded()
+    {
+        while (std::optional<int> next = m_host.NextEnded([this] { return !m_tasks.Busy(); }))
+            m_tasks.RunTask(*next);
     }
 
     // A folder of the server standing for one update location; returns its base address.
@@ -117,6 +168,17 @@ protected:
         return s_root->Path() + "/" + location + "/" + file;
     }
     std::string Downloads() const { return platform::ToUtf8(m_host.sources.downloadFolder); }
+    // What the download folder holds, with the random part of each download's folder name cut.
+    std::map<std::string, std::string> DownloadsSnapshot() const
+    {
+        std::map<std::string, std::string> shown;
+        for (const auto& [path, kind] : Snapshot(Downloads())) {
+            const size_t slash = path.find('/');
+            const std::string top = path.substr(0, slash);
+            shown[top.substr(0, top.size() - 6) + "*" + (slash == std::string::npos ? "" : path.substr(slash))] = kind;
+        }
+        return shown;
+    }
 
     static std::string Script(const std::string& proof)
     {
@@ -148,6 +210,7 @@ TEST_F(UpdateTasksTest, SoftwareCheckDownloadsWhenTheOfferIsNewer)
         const char* local;
         const char* offered;
         Log expected;
+        const char* served = nullptr;  // the version file, when not just the offered version
     };
     const Log hands = { "kill timer 200", "agree? Keyboard-Software-", "start Keyboard-Software-", "end" };
     const Case cases[] = {
@@ -157,18 +220,19 @@ TEST_F(UpdateTasksTest, SoftwareCheckDownloadsWhenTheOfferIsNewer)
         { "1.0", "1.0.0", hands },
         { "1.0.5", "1.0.4", { "kill timer 200" } },
         { "1.0.5", "12345678901", { "kill timer 200" } },  // 11 characters: ignored
+        { "1.0.5", "1.0.7", hands, "1.0.7 \r\n" },           // trailing blanks and line break trimmed
     };
     int n = 0;
     for (const Case& c : cases) {
         const std::string location = "software" + std::to_string(n++);
         const std::string program = std::string("Keyboard-Software-") + c.offered;
-        WriteFile(Served(location, "version"), c.offered);
+        WriteFile(Served(location, "version"), c.served ? c.served : c.offered);
         ASSERT_TRUE(WriteZip(Served(location, program + ".zip"), { { program, Script("unused") } }));
         m_log.clear();
         m_host.sources.softwareVersion = platform::FromUtf8(c.local);
         m_host.sources.software.url = Location(location);
 
-        m_tasks.CheckSoftware();
+        Run(UpdateTasks::kSoftwareCheck);
 
         Log expected = c.expected;
         for (std::string& line : expected)
@@ -194,6 +258,7 @@ TEST_F(UpdateTasksTest, FirmwareCheckReadsTheKeyboardsHexDigitsAsDecimal)
         { 0x010A, "11", { "read firmware", "firmware status 1", "queue 15" } },  // "10a" reads as 10
         { -1, "106", { "read firmware" } },     // the query failed
         { 0x0105, "12345678901", {} },
+        { 0x0105, "106\n", { "read firmware", "firmware status 1", "queue 15" } },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -202,9 +267,11 @@ TEST_F(UpdateTasksTest, FirmwareCheckReadsTheKeyboardsHexDigitsAsDecimal)
         m_log.clear();
         m_device.version = c.keyboard;
         m_host.sources.firmware.url = Location(location);
-        m_tasks.CheckFirmware();
+        Run(UpdateTasks::kFirmwareCheck);
         EXPECT_EQ(m_log, c.expected) << c.keyboard << " vs " << c.offered;
-        EXPECT_EQ(m_tasks.OfferedFirmwareVersion(), std::string(c.offered).size() <= 10 ? platform::FromUtf8(c.offered) : L"");
+        std::string offered = c.offered;
+        offered.erase(offered.find_last_not_of('\n') + 1);
+        EXPECT_EQ(m_tasks.OfferedFirmwareVersion(), offered.size() <= 10 ? platform::FromUtf8(offered) : L"");
     }
 }
 
@@ -220,19 +287,24 @@ TEST_F(UpdateTasksTest, SignedUpdateIsDownloadedUnpackedAndStarted)
     m_device.version = 0x0200;
     m_shell.realStart = true;
 
-    m_tasks.CheckFirmware();
+    Run(UpdateTasks::kFirmwareCheck);
     ASSERT_EQ(m_log, (Log { "read firmware", "firmware status 1", "queue 15" }));
-    EXPECT_TRUE(m_tasks.RunTask(UpdateTasks::kFirmwareDownload));
+    Run(UpdateTasks::kFirmwareDownload);
 
     EXPECT_EQ(m_log, (Log { "read firmware", "firmware status 1", "queue 15", "start " + program, "end" }));
     ASSERT_GT(m_shell.pid, 0);
     EXPECT_EQ(WaitForExit(m_shell.pid), 0);
-    EXPECT_EQ(ReadFile(Downloads() + "proof.txt"), "the tool ran\n");
-    EXPECT_EQ(ReadFile(Downloads() + "readme.txt"), "notes");
-    EXPECT_FALSE(Exists(Downloads() + program + ".zip"));
-    ASSERT_FALSE(m_host.progress.empty());
-    EXPECT_EQ(m_host.progress.front(), 0);
-    EXPECT_EQ(m_host.progress.back(), 100);
+    // The download's own folder holds the archive's files and what the program made.
+    EXPECT_EQ(DownloadsSnapshot(), (std::map<std::string, std::string> {
+                                       { "firmware-201-*", "dir" },
+                                       { "firmware-201-*/" + program, "file:" + Script("the tool ran") },
+                                       { "firmware-201-*/readme.txt", "file:notes" },
+                                       { "firmware-201-*/proof.txt", "file:the tool ran\n" },
+                                   }));
+    const std::vector<int> progress = m_host.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
 }
 
 TEST_F(UpdateTasksTest, NothingStartsFromRefusedOrUnverifiedDownloads)
@@ -265,6 +337,13 @@ TEST_F(UpdateTasksTest, NothingStartsFromRefusedOrUnverifiedDownloads)
         { "unsigned archive with a symbolic link", { { program, "/bin/sh", S_IFLNK | 0777 } }, {}, {}, "" },
         { "archive that is no zip", good, {}, [](const std::string&) { return std::string("<html>oops</html>"); }, "" },
         { "archive missing on the server", {}, {}, {}, "" },
+        { "archive with damaged data after the program", { { program, Script("ran") }, { "data.txt", "PAYLOAD-CONTENT", 0, true } },
+          {},
+          [](std::string b) {
+              ReplaceAll(b, "PAYLOAD-CONTENT", "PAYLOAD-CONTENX");
+              return b;
+          },
+          "" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -278,15 +357,16 @@ TEST_F(UpdateTasksTest, NothingStartsFromRefusedOrUnverifiedDownloads)
                 WriteFile(archive + ".sig", c.signature(bytes));
             if (c.tamper)
                 WriteFile(archive, c.tamper(bytes));
+            else
+                WriteFile(archive, bytes);
         }
         m_log.clear();
         m_host.sources.softwareVersion = L"1.0.0";
         m_host.sources.software = { Location(location), platform::FromUtf8(c.pubkey) };
-        m_tasks.CheckSoftware();
+        Run(UpdateTasks::kSoftwareCheck);
 
         EXPECT_EQ(m_log, (Log { "kill timer 200", "software status 1" })) << c.why;
-        EXPECT_FALSE(Exists(Downloads() + program)) << c.why;
-        EXPECT_FALSE(Exists(Downloads() + program + ".zip")) << c.why;
+        EXPECT_TRUE(Snapshot(Downloads()).empty()) << c.why;
         EXPECT_FALSE(Exists(m_local.Path() + "/data/escape")) << c.why;
     }
 }
@@ -300,28 +380,133 @@ TEST_F(UpdateTasksTest, UnsignedProgramStartsOnlyWithTheUsersAgreement)
     m_host.sources.software.url = Location("unsigned");
     m_host.agree = false;
 
-    m_tasks.CheckSoftware();
+    Run(UpdateTasks::kSoftwareCheck);
 
     EXPECT_EQ(m_log, (Log { "kill timer 200", "agree? " + program, "software status 1" }));
-    EXPECT_TRUE(Exists(Downloads() + program));  // unpacked, not started
+    EXPECT_TRUE(Snapshot(Downloads()).empty());  // declined: nothing of it stays
 
     // The button queues the download again; this time the user agrees.
     m_log.clear();
     m_host.agree = true;
-    EXPECT_TRUE(m_tasks.DownloadSoftware());
+    Run(UpdateTasks::kSoftwareDownload);
     EXPECT_EQ(m_log, (Log { "agree? " + program, "start " + program, "end" }));
+}
+
+TEST_F(UpdateTasksTest, EachDownloadHasAFolderOfItsOwn)
+{
+    // A declined unsigned firmware tool and stale programs of earlier runs must not stand
+    // beside (or in for) the signed program, which starts without asking.
+    const SigningKey key;
+    const std::string tool = "FirmwareUpdateTool-300";
+    WriteFile(Served("tool", "version"), "300");
+    ASSERT_TRUE(WriteZip(Served("tool", tool + ".zip"), { { tool, "x" }, { "loader.conf", "evil" }, { "lib/evil.so", "evil" } }));
+    const std::string program = "Keyboard-Software-2.0";
+    const std::string archive = Served("app", program + ".zip");
+    WriteFile(Served("app", "version"), "2.0");
+    ASSERT_TRUE(WriteZip(archive, { { program, Script("ran") } }));
+    WriteFile(archive + ".sig", key.Sign(ReadFile(archive)));
+    MakeDirs(Downloads() + "software-2.0-oldrun");
+    WriteFile(Downloads() + "software-2.0-oldrun/stale.so", "stale");
+    WriteFile(Downloads() + program, "stale program");
+    m_host.sources.softwareVersion = L"1.0";
+    m_host.sources.software = { Location("app"), platform::FromUtf8(key.publicBase64) };
+    m_host.sources.firmware.url = Location("tool");
+    m_device.version = 0x100;
+    m_host.agree = false;
+
+    Run(UpdateTasks::kFirmwareCheck);
+    Run(UpdateTasks::kFirmwareDownload);
+    Run(UpdateTasks::kSoftwareCheck);
+
+    EXPECT_EQ(m_log, (Log { "read firmware", "firmware status 1", "queue 15", "agree? " + tool, "kill timer 200",
+                            "start " + program, "end" }));
+    EXPECT_EQ(DownloadsSnapshot(), (std::map<std::string, std::string> {
+                                       { "software-2.0-*", "dir" },
+                                       { "software-2.0-*/" + program, "file:" + Script("ran") },
+                                   }));
+}
+
+TEST_F(UpdateTasksTest, WithAKeyOnlyANewerSoftwareVersionIsFetched)
+{
+    const SigningKey key;
+    struct Case {
+        const char* local;
+        const char* offered;
+        bool keyed;
+        bool fetched;
+    };
+    const Case cases[] = {
+        { "1.2.3", "1.0", true, false },    // an older signed release
+        { "1.2.3", "1.2.3.0", true, false },  // the same release
+        { "1.2", "1.10", true, true },
+        { "1.2.3", "1.3", true, true },
+        { "1.2.3", "1.0", false, true },  // without a key the user is asked first
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string location = "keyed" + std::to_string(n++);
+        const std::string program = std::string("Keyboard-Software-") + c.offered;
+        const std::string archive = Served(location, program + ".zip");
+        WriteFile(Served(location, "version"), c.offered);
+        ASSERT_TRUE(WriteZip(archive, { { program, Script("ran") } }));
+        WriteFile(archive + ".sig", key.Sign(ReadFile(archive)));
+        m_host.sources.softwareVersion = platform::FromUtf8(c.local);
+        m_host.sources.software = { Location(location), c.keyed ? platform::FromUtf8(key.publicBase64) : L"" };
+
+        for (int task : { UpdateTasks::kSoftwareCheck, UpdateTasks::kSoftwareDownload }) {  // at start, then the button
+            m_log.clear();
+            Run(task);
+            Log expected;
+            if (task == UpdateTasks::kSoftwareCheck)
+                expected.push_back("kill timer 200");
+            if (c.fetched && !c.keyed)
+                expected.push_back("agree? " + program);
+            if (c.fetched)
+                expected.insert(expected.end(), { "start " + program, "end" });
+            EXPECT_EQ(m_log, expected) << c.local << " vs " << c.offered << " task " << task;
+        }
+    }
+}
+
+TEST_F(UpdateTasksTest, SilentServerNeverHoldsUpTheWorker)
+{
+    // Without its own threads a check would sit out the minute of stall timeout here.
+    m_tasks.TransferOptions().stallTimeout = std::chrono::seconds(60);
+    m_host.sources.software.url = s_server->Base() + L"/silent?";
+    m_host.sources.firmware.url = s_server->Base() + L"/silent?";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    std::thread worker([&] {
+        m_tasks.RunTask(UpdateTasks::kSoftwareCheck);
+        m_tasks.RunTask(UpdateTasks::kFirmwareCheck);
+        std::lock_guard lock(mutex);
+        returned = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return returned; }));
+    }
+    EXPECT_TRUE(m_tasks.Busy());
+    // Shutting down ends the transfers; their tasks then find nothing to act on.
+    m_tasks.StopTransfers();
+    worker.join();
+    RunEnded();
+    EXPECT_EQ(m_log, (Log { "kill timer 200" }));
+    EXPECT_FALSE(m_tasks.Busy());
 }
 
 TEST_F(UpdateTasksTest, UnsafeOfferedVersionIsNeverUsedInNames)
 {
-    for (const char* offered : { "../../x", "a/b", "1.0 x", "1.0\n" }) {
+    for (const char* offered : { "../../x", "a/b", "1.0 x", "1.0\nx" }) {
         const std::string location = "unsafe";
         WriteFile(Served(location, "version"), offered);
         m_log.clear();
         m_host.sources.softwareVersion = L"0.1";
         m_host.sources.software.url = Location(location);
         const auto before = Snapshot(m_local.Path());
-        m_tasks.CheckSoftware();
+        Run(UpdateTasks::kSoftwareCheck);
         EXPECT_EQ(m_log, (Log { "kill timer 200", "software status 1" })) << offered;
         EXPECT_EQ(Snapshot(m_local.Path()), before) << offered;
     }

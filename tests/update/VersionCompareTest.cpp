@@ -25,3 +25,23 @@ TEST(CompareVersions, ComparesPartByPartAsNumbers)
     for (const Case& c : cases)
         EXPECT_EQ(CompareVersions(c.first, c.second), c.expected) << "'" << c.first << "' vs '" << c.second << "'";
 }
+
+TEST(CompareVersionNumbers, MissingPartsCountAsZero)
+{
+    struct Case {
+        const wchar_t* first;
+        const wchar_t* second;
+        int expected;
+    };
+    const Case cases[] = {
+        { L"1.2.3", L"1.0", -1 },   // an older release offered: never "differs"
+        { L"1.0", L"1.0.0", 0 },
+        { L"1.0", L"1.0.1", 1 },
+        { L"1.2", L"1.10", 1 },
+        { L"1.9.9", L"2", 1 },
+        { L"2", L"1.9.9", -1 },
+        { L"1.x", L"1.0.0", 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompareVersionNumbers(c.first, c.second), c.expected) << "'" << c.first << "' vs '" << c.second << "'";
+}
