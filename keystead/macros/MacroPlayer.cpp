@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-MacroPlayer::MacroPlayer(VHidev& vhid, DataStore& store, PauseFunction pause)
-    : vhid_(vhid), store_(store), pause_(std::move(pause))
+MacroPlayer::MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time)
+    : vhid_(vhid), store_(store), time_(std::move(time))
 {
 }
 
@@ -20,6 +20,7 @@ void MacroPlayer::PlayMacro(int macroId)
     MacroData macro;
     if (!store_.GetMacro(macroId, macro))
         return;
+    int64_t deadline = -1;  // the offsets count from the first event
     for (int round = 0; round < macro.play_times; ++round) {
         std::vector<MacroRecordData> events;
         store_.GetMacroEvents(macroId, events);
@@ -28,13 +29,16 @@ void MacroPlayer::PlayMacro(int macroId)
                 vhid_.ReleaseAll();
                 return;
             }
+            if (deadline < 0)
+                deadline = Now();
             const int code = VirtualKeyToCode(ev.value);
             const bool press = ev.type == 2;
             if (IsConsumerCode(code))
                 vhid_.SendConsumer(code, press);
             else
                 vhid_.PressKey(code, press);
-            Pause(std::max(ev.delay_time, kMinimumPauseMs));
+            deadline += int64_t{1000} * std::max(ev.delay_time, kMinimumPauseMs);
+            WaitUntil(deadline);
         }
         vhid_.ReleaseAll();
     }
@@ -47,12 +51,24 @@ void MacroPlayer::Stop()
     stopWake_.notify_all();
 }
 
-void MacroPlayer::Pause(int milliseconds)
+int64_t MacroPlayer::Now() const
 {
-    if (pause_) {
-        pause_(milliseconds);
+    if (time_.now)
+        return time_.now();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void MacroPlayer::WaitUntil(int64_t deadlineMicros)
+{
+    if (time_.waitUntil) {
+        time_.waitUntil(deadlineMicros);
         return;
     }
+    // An absolute wait on the monotonic clock (pthread_cond_clockwait underneath), which Stop
+    // can still cut short.
+    const std::chrono::steady_clock::time_point deadline{std::chrono::microseconds(deadlineMicros)};
     std::unique_lock lock(stopMutex_);
-    stopWake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return stopped_.load(); });
+    stopWake_.wait_until(lock, deadline, [&] { return stopped_.load(); });
 }

@@ -1,34 +1,43 @@
 #pragma once
 #include "device/WorkerHost.h"
-#include "softkeys/Pause.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 
 class DataStore;
 class VHidev;
 
+// The time a macro is played on: monotonic microseconds, and a wait until a point of them.
+// Empty members mean the steady clock and real waits that Stop cuts short.
+struct PlaybackTime {
+    std::function<int64_t()> now;
+    std::function<void(int64_t deadlineMicros)> waitUntil;
+};
+
 // Plays a macro through the virtual device on the worker thread: its events in order, each
 // followed by its delay (at least 5 ms), as many times as the macro says, releasing everything
-// after each round.
+// after each round. Each event is sent at its own offset from the start of playback (the sum of
+// the delays before it), so the time spent writing and waking up does not add up over a macro.
 class MacroPlayer : public keystead::device::MacroPlayer {
 public:
     static constexpr int kMinimumPauseMs = 5;
 
-    // pause: empty for real pauses that Stop cuts short.
-    MacroPlayer(VHidev& vhid, DataStore& store, PauseFunction pause = {});
+    MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time = {});
 
     void PlayMacro(int macroId) override;
     // At exit: the macro being played ends before its next event, and nothing is played any more.
     void Stop();
 
 private:
-    void Pause(int milliseconds);
+    int64_t Now() const;
+    void WaitUntil(int64_t deadlineMicros);
 
     VHidev& vhid_;
     DataStore& store_;
-    PauseFunction pause_;
+    PlaybackTime time_;
     std::atomic<bool> stopped_{false};
     std::mutex stopMutex_;
     std::condition_variable stopWake_;

@@ -14,19 +14,40 @@ using expect::Consumer;
 using expect::Keys;
 using platform::InjectionReport;
 
+// A virtual device on a fake clock where every write takes writeMicros, and notes when each
+// report was written.
+class SlowDevice : public platform::SimulatedVirtualHidDevice {
+public:
+    bool Write(const InjectionReport& report) override
+    {
+        writtenAt.push_back(now);
+        now += writeMicros;
+        return SimulatedVirtualHidDevice::Write(report);
+    }
+    int64_t now = 1'000'000;
+    int64_t writeMicros = 0;
+    std::vector<int64_t> writtenAt;
+};
+
 class MacroPlayerTest : public ::testing::Test {
 protected:
     MacroPlayerTest()
     {
-        auto device = std::make_unique<platform::SimulatedVirtualHidDevice>();
+        auto device = std::make_unique<SlowDevice>();
         device_ = device.get();
         vhid_ = std::make_unique<VHidev>(std::move(device));
         EXPECT_TRUE(store_.OpenDatabaseFile(L":memory:"));
-        player_ = std::make_unique<MacroPlayer>(*vhid_, store_, [this](int ms) {
-            pauses_.push_back(ms);
+        PlaybackTime time;
+        time.now = [this] { return device_->now; };
+        // Waking up takes a while too, and the pause asked for is the time to the deadline.
+        time.waitUntil = [this](int64_t deadline) {
+            pauses_.push_back(static_cast<int>((deadline - lastDeadline_) / 1000));
+            lastDeadline_ = deadline;
+            device_->now = std::max(device_->now, deadline) + wakeMicros;
             if (onPause)
                 onPause();
-        });
+        };
+        player_ = std::make_unique<MacroPlayer>(*vhid_, store_, std::move(time));
     }
 
     // A macro of (type, virtual key, delay) events, stored out of order to show playing follows record_index.
@@ -48,7 +69,9 @@ protected:
     }
 
     DataStore store_;
-    platform::SimulatedVirtualHidDevice* device_ = nullptr;
+    SlowDevice* device_ = nullptr;
+    int64_t lastDeadline_ = 0;
+    int64_t wakeMicros = 0;
     std::unique_ptr<VHidev> vhid_;
     std::unique_ptr<MacroPlayer> player_;
     std::vector<int> pauses_;
@@ -58,10 +81,27 @@ protected:
 TEST_F(MacroPlayerTest, PlaysEveryRepetitionWithMinimumPausesAndReleases)
 {
     const int id = AddMacro(3, {{2, 'A', 0}, {3, 'A', 20}});
+    lastDeadline_ = device_->now;
     player_->PlayMacro(id);
     std::vector<InjectionReport> round = Concat({{Keys({4}), Keys({})}, expect::ReleaseAll()});
     EXPECT_EQ(device_->Reports(), Concat({expect::ReleaseAll(), round, round, round}));
     EXPECT_EQ(pauses_, (std::vector<int>{5, 20, 5, 20, 5, 20}));
+}
+
+TEST_F(MacroPlayerTest, EachEventIsSentAtItsOffsetWhateverWritingAndWakingCost)
+{
+    const int id = AddMacro(1, {{2, 'A', 10}, {3, 'A', 20}, {2, 'B', 30}, {3, 'B', 5}});
+    device_->writeMicros = 3000;
+    wakeMicros = 700;
+    player_->PlayMacro(id);
+    // Four writes release everything first; the events follow at 0, 10, 30 and 60 ms from the
+    // first (plus one wake-up each), not drifting by the 3 ms every write takes.
+    ASSERT_EQ(device_->writtenAt.size(), 4u + 4u + 4u);
+    const int64_t start = device_->writtenAt[4];
+    std::vector<int64_t> offsets;
+    for (size_t i = 4; i < 8; ++i)
+        offsets.push_back(device_->writtenAt[i] - start);
+    EXPECT_EQ(offsets, (std::vector<int64_t>{0, 10'700, 30'700, 60'700}));
 }
 
 TEST_F(MacroPlayerTest, ConsumerKeysModifiersAndUntranslatedCodes)
