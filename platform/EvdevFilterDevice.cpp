@@ -1,104 +1,41 @@
 #include "platform/EvdevFilterDevice.h"
 
+#include "platform/ProcessSignals.h"
 #include "platform/VirtualHidDevice.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
+#include <chrono>
+#include <optional>
 #include <linux/input.h>
-#include <linux/uinput.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
-constexpr uint16_t kMirrorProductId = 0xFEEF;
 constexpr int kGrabRetryMs = 50;
+constexpr auto kTableSwapLimit = std::chrono::seconds(2);
 
-template <size_t Bits>
-struct BitSet {
-    std::array<unsigned long, (Bits + 8 * sizeof(unsigned long) - 1) / (8 * sizeof(unsigned long))> words{};
-    bool Test(size_t bit) const
+// A release of every key code and a SYN_REPORT, ready before any signal arrives: written to a
+// mirror it lets go of whatever the mirror holds down (the input core drops releases of keys
+// that are up).
+struct ReleaseEverything {
+    std::array<input_event, KEY_MAX + 1> events{};
+    ReleaseEverything()
     {
-        const size_t w = 8 * sizeof(unsigned long);
-        return bit < Bits && (words[bit / w] >> (bit % w)) & 1UL;
-    }
-    bool Any() const
-    {
-        return std::any_of(words.begin(), words.end(), [](unsigned long v) { return v != 0; });
+        for (uint16_t code = 1; code <= KEY_MAX; ++code)
+            events[code - 1] = input_event{{}, EV_KEY, code, 0};
+        events[KEY_MAX] = input_event{{}, EV_SYN, SYN_REPORT, 0};
     }
 };
+const ReleaseEverything kReleaseEverything;
 
-bool LooksLikeKeyboard(int fd)
+bool IsPanicChord(const std::set<uint16_t>& down)
 {
-    BitSet<KEY_MAX + 1> keys;
-    if (ioctl(fd, EVIOCGBIT(EV_KEY, sizeof(keys.words)), keys.words.data()) < 0)
-        return false;
-    return keys.Test(KEY_A) && keys.Test(KEY_Z) && keys.Test(KEY_ENTER);
-}
-
-// A uinput device with the capabilities of the source device, for the events that pass.
-int CreateMirror(int source)
-{
-    const int fd = open("/dev/uinput", O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    BitSet<EV_MAX + 1> types;
-    bool ok = ioctl(source, EVIOCGBIT(0, sizeof(types.words)), types.words.data()) >= 0;
-    struct TypeBits {
-        int type;
-        unsigned long setter;
-        size_t max;
-    };
-    const TypeBits kinds[] = {{EV_KEY, UI_SET_KEYBIT, KEY_MAX}, {EV_REL, UI_SET_RELBIT, REL_MAX},
-                              {EV_ABS, UI_SET_ABSBIT, ABS_MAX}, {EV_MSC, UI_SET_MSCBIT, MSC_MAX},
-                              {EV_LED, UI_SET_LEDBIT, LED_MAX}, {EV_SW, UI_SET_SWBIT, SW_MAX}};
-    ok = ok && ioctl(fd, UI_SET_EVBIT, EV_SYN) == 0;
-    for (const auto& k : kinds) {
-        if (!ok || !types.Test(static_cast<size_t>(k.type)))
-            continue;
-        BitSet<KEY_MAX + 1> codes;
-        if (ioctl(source, EVIOCGBIT(k.type, sizeof(codes.words)), codes.words.data()) < 0)
-            continue;
-        ok = ioctl(fd, UI_SET_EVBIT, k.type) == 0;
-        for (size_t code = 0; code <= k.max && ok; ++code) {
-            if (!codes.Test(code))
-                continue;
-            ok = ioctl(fd, k.setter, static_cast<int>(code)) == 0;
-            if (ok && k.type == EV_ABS) {
-                uinput_abs_setup abs{};
-                abs.code = static_cast<uint16_t>(code);
-                ok = ioctl(source, EVIOCGABS(code), &abs.absinfo) >= 0 && ioctl(fd, UI_ABS_SETUP, &abs) == 0;
-            }
-        }
-    }
-    uinput_setup setup{};
-    setup.id.bustype = BUS_VIRTUAL;
-    setup.id.vendor = kVirtualDeviceVendorId;
-    setup.id.product = kMirrorProductId;
-    // The mirror's name tells the user where the keys pass: "Keystead pass-through <keyboard>".
-    std::string name = "Keystead pass-through ";
-    char sourceName[UINPUT_MAX_NAME_SIZE] = {};
-    if (ioctl(source, EVIOCGNAME(sizeof(sourceName) - 1), sourceName) >= 0)
-        name += sourceName;
-    name.copy(setup.name, UINPUT_MAX_NAME_SIZE - 1);
-    if (ok && ioctl(fd, UI_DEV_SETUP, &setup) == 0 && ioctl(fd, UI_DEV_CREATE) == 0)
-        return fd;
-    close(fd);
-    return -1;
-}
-
-bool WriteAll(int fd, const std::vector<input_event>& events)
-{
-    if (events.empty())
-        return true;
-    const size_t bytes = events.size() * sizeof(input_event);
-    return write(fd, events.data(), bytes) == static_cast<ssize_t>(bytes);
+    return down.count(KEY_LEFTCTRL) != 0 && down.count(KEY_RIGHTCTRL) != 0 && down.count(KEY_BACKSPACE) != 0 &&
+           down.count(KEY_ESC) != 0;
 }
 
 } // namespace
@@ -108,15 +45,18 @@ struct EvdevFilterDevice::Keyboard {
     int source = -1;
     int mirror = -1;
     bool grabbed = false;
+    bool resyncing = false;  // after SYN_DROPPED, until the next SYN_REPORT
     FilterRouter router;
+    std::set<uint16_t> passedDown;    // evdev codes pressed through the mirror
+    std::set<uint16_t> physicalDown;  // evdev codes down on the keyboard, for the panic chord
 };
 
-EvdevFilterDevice::EvdevFilterDevice(std::vector<UsbId> keyboards, std::string inputDir)
-    : keyboards_(std::move(keyboards)), inputDir_(std::move(inputDir))
+EvdevFilterDevice::EvdevFilterDevice(std::vector<UsbId> keyboards, std::unique_ptr<EvdevIo> io)
+    : keyboards_(std::move(keyboards)), io_(std::move(io))
 {
-    for (auto& fd : emergencyGrabs_)
+    for (auto& fd : signalGrabs_)
         fd = -1;
-    for (auto& fd : emergencyMirrors_)
+    for (auto& fd : signalMirrors_)
         fd = -1;
 }
 
@@ -130,10 +70,8 @@ bool EvdevFilterDevice::Open()
     if (open_)
         return true;
     // The filter needs a mirror for the keys it passes on; without uinput it is not there.
-    const int probe = open("/dev/uinput", O_WRONLY | O_CLOEXEC);
-    if (probe < 0)
+    if (!io_->UinputAvailable())
         return false;
-    close(probe);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0)
         return false;
@@ -159,6 +97,7 @@ void EvdevFilterDevice::Close()
         std::lock_guard lock(requestMutex_);
         stopRequested_ = true;
     }
+    applied_.notify_all();
     Wake();
     reader_.join();
     close(wakeFd_);
@@ -178,18 +117,33 @@ bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> in
         for (size_t i = 0; i + 4 <= input.size(); i += 4)
             if (const uint16_t key = static_cast<uint16_t>(input[i] | (input[i + 1] << 8)))
                 table.insert(key);
-        std::lock_guard lock(requestMutex_);
-        requestedTable_ = std::move(table);
-        tableChanged_ = true;
-        break;
+        if (input.size() == kZeroKeyTableBytes && table.empty()) {
+            // The opening of a table change: the table in force stays until the new one comes,
+            // so the keyboard stays grabbed and its held keys stay held across the change.
+            std::lock_guard lock(requestMutex_);
+            zeroTablePending_ = true;
+            return true;
+        }
+        return RequestTable(std::move(table));
     }
     case kFilterTableLoaded: {  // look again for keyboards plugged in since the last table
-        std::lock_guard lock(requestMutex_);
-        rescanRequested_ = true;
-        break;
+        bool zero = false;
+        {
+            std::lock_guard lock(requestMutex_);
+            rescanRequested_ = true;
+            zero = zeroTablePending_;
+        }
+        Wake();
+        return zero ? RequestTable({}) : true;
     }
-    case kFilterTableApplied:
-        return true;
+    case kFilterTableApplied: {
+        bool zero = false;
+        {
+            std::lock_guard lock(requestMutex_);
+            zero = zeroTablePending_;
+        }
+        return zero ? RequestTable({}) : true;
+    }
     case kFilterWaitKeyEvent: {
         FilterKeyEvent ev;
         if (output.size() < sizeof(ev) || !events_.Wait(ev))
@@ -200,8 +154,20 @@ bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> in
     default:
         return false;
     }
+}
+
+bool EvdevFilterDevice::RequestTable(std::set<uint16_t> table)
+{
+    std::unique_lock lock(requestMutex_);
+    zeroTablePending_ = false;
+    requestedTable_ = std::move(table);
+    const uint64_t generation = ++requestedGeneration_;
+    lock.unlock();
     Wake();
-    return true;
+    // The table is in force when the control returns.
+    lock.lock();
+    return applied_.wait_for(lock, kTableSwapLimit,
+                             [&] { return appliedGeneration_ >= generation || stopRequested_; });
 }
 
 void EvdevFilterDevice::CancelPendingIo()
@@ -216,15 +182,27 @@ void EvdevFilterDevice::ResetCancel()
 
 void EvdevFilterDevice::EmergencyRelease() noexcept
 {
-    for (auto& fd : emergencyGrabs_)
+    for (auto& fd : signalGrabs_)
         if (const int f = fd.load(); f >= 0)
-            ioctl(f, EVIOCGRAB, 0);
-    for (auto& fd : emergencyMirrors_)
+            io_->Grab(f, false);
+    for (auto& fd : signalMirrors_)
         if (const int f = fd.load(); f >= 0)
-            ioctl(f, UI_DEV_DESTROY);
+            io_->WriteAll(f, kReleaseEverything.events.data(), sizeof(kReleaseEverything.events));
 }
 
-void EvdevFilterDevice::Wake()
+void EvdevFilterDevice::SuspendForStop() noexcept
+{
+    // While stopped the keyboard goes straight to the system, with nothing left down on the mirror.
+    EmergencyRelease();
+}
+
+void EvdevFilterDevice::ResumeAfterStop() noexcept
+{
+    resumeRequested_ = true;
+    Wake();
+}
+
+void EvdevFilterDevice::Wake() noexcept
 {
     const uint64_t one = 1;
     if (write(wakeFd_, &one, sizeof(one)) != sizeof(one)) {
@@ -234,22 +212,13 @@ void EvdevFilterDevice::Wake()
 
 void EvdevFilterDevice::Run()
 {
-    for (;;) {
-        bool stop = false;
-        {
-            std::lock_guard lock(requestMutex_);
-            stop = stopRequested_;
-        }
-        if (stop)
-            break;
-        ApplyPending();
-
-        std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
+    while (ApplyRequests()) {
+        std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}, {io_->HotplugFd(), POLLIN, 0}};
         bool waitingForGrab = false;
-        for (const auto& kb : grabbed_) {
+        for (const auto& kb : attached_) {
             fds.push_back({kb->source, POLLIN, 0});
             fds.push_back({kb->mirror, POLLIN, 0});
-            waitingForGrab = waitingForGrab || !kb->grabbed;
+            waitingForGrab = waitingForGrab || (!kb->grabbed && !panicked_);
         }
         if (poll(fds.data(), fds.size(), waitingForGrab ? kGrabRetryMs : -1) < 0 && errno != EINTR)
             break;
@@ -259,107 +228,134 @@ void EvdevFilterDevice::Run()
                 // Nothing was pending after all.
             }
         }
-        for (size_t i = 0; i < grabbed_.size(); ++i) {
-            Keyboard& kb = *grabbed_[i];
-            if (!kb.grabbed)
+        const size_t count = attached_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Keyboard& kb = *attached_[i];
+            if (kb.source >= 0 && !kb.grabbed)
                 TryGrab(kb);
-            if (fds[1 + 2 * i].revents & (POLLIN | POLLERR | POLLHUP))
+            if (kb.source >= 0 && (fds[2 + 2 * i].revents & (POLLIN | POLLERR | POLLHUP)))
                 Pump(kb);
-            if (kb.source >= 0 && (fds[2 + 2 * i].revents & POLLIN))
+            if (kb.source >= 0 && kb.mirror >= 0 && (fds[3 + 2 * i].revents & POLLIN))
                 ForwardLeds(kb);
         }
-        const size_t before = grabbed_.size();
-        std::erase_if(grabbed_, [](const auto& kb) { return kb->source < 0; });
-        if (grabbed_.size() != before)
+        if (std::erase_if(attached_, [](const auto& kb) { return kb->source < 0; }) != 0)
             PublishFds();
+        // A keyboard plugged in (or back) while keys are held back is taken at once.
+        if ((fds[1].revents & POLLIN) && io_->TakeHotplug() && !table_.empty() && !panicked_)
+            Rescan();
     }
-    for (auto& kb : grabbed_)
-        Drop(*kb);
-    grabbed_.clear();
-    PublishFds();
+    DropAll();
 }
 
-void EvdevFilterDevice::ApplyPending()
+bool EvdevFilterDevice::ApplyRequests()
 {
-    bool changed = false;
+    std::optional<std::set<uint16_t>> table;
+    uint64_t generation = 0;
     bool rescan = false;
     {
         std::lock_guard lock(requestMutex_);
-        if (tableChanged_) {
-            table_ = requestedTable_;
-            changed = true;
-            tableChanged_ = false;
+        if (stopRequested_)
+            return false;
+        if (requestedGeneration_ != appliedGeneration_) {
+            table = requestedTable_;
+            generation = requestedGeneration_;
         }
         rescan = rescanRequested_;
         rescanRequested_ = false;
     }
+    if (resumeRequested_.exchange(false))
+        Resume();
+    if (table) {
+        ApplyTable(std::move(*table));
+        {
+            std::lock_guard lock(requestMutex_);
+            appliedGeneration_ = generation;
+        }
+        applied_.notify_all();
+    } else if (rescan && !table_.empty() && !panicked_) {
+        Rescan();
+    }
+    return true;
+}
+
+void EvdevFilterDevice::ApplyTable(std::set<uint16_t> table)
+{
+    table_ = std::move(table);
+    panicked_ = false;
     if (table_.empty()) {
         // Nothing to hold back: give every keyboard back to the system.
-        for (auto& kb : grabbed_)
-            Drop(*kb);
-        grabbed_.clear();
-        PublishFds();
+        DropAll();
         return;
     }
-    if (changed)
-        for (auto& kb : grabbed_)
-            kb->router.SetHeldUsages(table_);
-    if (changed || rescan || grabbed_.empty())
-        Rescan();
+    for (auto& kb : attached_)
+        kb->router.SetHeldUsages(table_);
+    Rescan();
+}
+
+void EvdevFilterDevice::Resume()
+{
+    // The stop handler let go of every grab and released everything on the mirrors; what
+    // happened meanwhile reached the system directly, so the queued events are not passed again.
+    for (auto& kb : attached_) {
+        kb->grabbed = false;
+        kb->passedDown.clear();
+        Pump(*kb);
+        if (kb->source >= 0)
+            Resync(*kb);
+    }
+    std::erase_if(attached_, [](const auto& kb) { return kb->source < 0; });
+    PublishFds();
 }
 
 void EvdevFilterDevice::Rescan()
 {
-    DIR* dir = opendir(inputDir_.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        if (std::strncmp(entry->d_name, "event", 5) != 0)
+    for (const std::string& path : io_->EventNodes()) {
+        if (std::any_of(attached_.begin(), attached_.end(), [&](const auto& kb) { return kb->path == path; }))
             continue;
-        const std::string path = inputDir_ + "/" + entry->d_name;
-        if (std::any_of(grabbed_.begin(), grabbed_.end(), [&](const auto& kb) { return kb->path == path; }))
-            continue;
-        int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = io_->OpenNode(path);
         if (fd < 0)
             continue;
-        input_id id{};
-        const bool wanted = ioctl(fd, EVIOCGID, &id) == 0 && id.vendor != kVirtualDeviceVendorId &&
-                            LooksLikeKeyboard(fd) &&
-                            (keyboards_.empty() ||
-                             std::any_of(keyboards_.begin(), keyboards_.end(), [&](const UsbId& k) {
+        UsbId id;
+        bool isKeyboard = false;
+        const bool wanted = io_->Describe(fd, id, isKeyboard) && isKeyboard && id.vendor != kVirtualDeviceVendorId &&
+                            (keyboards_.empty() || std::any_of(keyboards_.begin(), keyboards_.end(), [&](const UsbId& k) {
                                  return k.vendor == id.vendor && k.product == id.product;
                              }));
         if (!wanted) {
-            close(fd);
+            io_->CloseNode(fd);
             continue;
         }
         auto kb = std::make_unique<Keyboard>();
         kb->path = path;
         kb->source = fd;
         kb->router.SetHeldUsages(table_);
-        TryGrab(*kb);
-        grabbed_.push_back(std::move(kb));
+        attached_.push_back(std::move(kb));
+        TryGrab(*attached_.back());
     }
-    closedir(dir);
+    std::erase_if(attached_, [](const auto& kb) { return kb->source < 0; });
     PublishFds();
 }
 
 bool EvdevFilterDevice::TryGrab(Keyboard& kb)
 {
+    if (panicked_ || kb.grabbed)
+        return kb.grabbed;
     // Grabbing while a key is down would leave that key down for the rest of the system; wait
     // until the keyboard is idle.
-    BitSet<KEY_MAX + 1> down;
-    if (ioctl(kb.source, EVIOCGKEY(sizeof(down.words)), down.words.data()) < 0 || down.Any())
+    KeysDownBits down;
+    if (!io_->KeysDown(kb.source, down) || down.any())
         return false;
     if (kb.mirror < 0)
-        kb.mirror = CreateMirror(kb.source);
-    if (kb.mirror < 0)
+        kb.mirror = io_->CreateMirror(kb.source);
+    if (kb.mirror < 0 || !io_->Grab(kb.source, true))
         return false;
-    if (ioctl(kb.source, EVIOCGRAB, 1) != 0)
+    // Events queued before the grab have reached the system already.
+    Pump(kb);
+    if (kb.source < 0)
         return false;
     kb.grabbed = true;
+    kb.passedDown.clear();
+    kb.physicalDown.clear();
     PublishFds();
     return true;
 }
@@ -367,57 +363,158 @@ bool EvdevFilterDevice::TryGrab(Keyboard& kb)
 void EvdevFilterDevice::Drop(Keyboard& kb)
 {
     if (kb.grabbed)
-        ioctl(kb.source, EVIOCGRAB, 0);
+        io_->Grab(kb.source, false);
     kb.grabbed = false;
-    if (kb.mirror >= 0) {
-        ioctl(kb.mirror, UI_DEV_DESTROY);  // releases whatever passed through and is still down
-        close(kb.mirror);
-        kb.mirror = -1;
-    }
+    if (kb.mirror >= 0)
+        io_->DestroyMirror(kb.mirror);  // releases whatever passed through and is still down
+    kb.mirror = -1;
     if (kb.source >= 0)
-        close(kb.source);
+        io_->CloseNode(kb.source);
     kb.source = -1;
+}
+
+void EvdevFilterDevice::DropAll()
+{
+    for (auto& kb : attached_) {
+        Report(kb->router.ReleaseUnless([](uint16_t) { return false; }));
+        Drop(*kb);
+    }
+    attached_.clear();
+    PublishFds();
 }
 
 void EvdevFilterDevice::Pump(Keyboard& kb)
 {
     input_event in[64];
     for (;;) {
-        const ssize_t n = read(kb.source, in, sizeof(in));
-        if (n < 0 && errno == EAGAIN)
+        const ssize_t n = io_->Read(kb.source, in, sizeof(in));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
-        if (n <= 0) {  // unplugged
+        if (n <= 0) {
+            // Unplugged (ENODEV): what its held keys injected is released, the mirror goes.
+            Report(kb.router.ReleaseUnless([](uint16_t) { return false; }));
             Drop(kb);
             return;
         }
-        if (!kb.grabbed)
-            continue;  // not ours yet: the system sees these events itself
         std::vector<input_event> pass;
-        for (size_t i = 0; i < static_cast<size_t>(n) / sizeof(input_event); ++i) {
-            const input_event& ev = in[i];
-            if (ev.type == EV_KEY) {
-                const auto d = kb.router.Route(ev.code, ev.value);
-                if (d.action == FilterRouter::Action::Report) {
-                    events_.Push(FilterKeyEvent::Make(d.usage, d.pressed));
-                    continue;
-                }
-                if (d.action == FilterRouter::Action::Drop)
-                    continue;
-            }
-            pass.push_back(ev);
-        }
-        if (!WriteAll(kb.mirror, pass)) {
+        for (size_t i = 0; i < static_cast<size_t>(n) / sizeof(input_event); ++i)
+            if (!Route(kb, in[i], pass))
+                return;
+        if (!pass.empty() && kb.grabbed && !io_->WriteAll(kb.mirror, pass.data(), pass.size() * sizeof(input_event))) {
             // The mirror is gone: stop filtering this keyboard rather than swallow its keys.
+            Report(kb.router.ReleaseUnless([](uint16_t) { return false; }));
             Drop(kb);
             return;
         }
     }
 }
 
+bool EvdevFilterDevice::Route(Keyboard& kb, const input_event& ev, std::vector<input_event>& pass)
+{
+    if (kb.resyncing) {
+        if (ev.type == EV_SYN && ev.code == SYN_REPORT) {
+            kb.resyncing = false;
+            Resync(kb);
+        }
+        return true;
+    }
+    if (ev.type == EV_SYN && ev.code == SYN_DROPPED) {
+        // Events were lost: drop the rest of this report, then read the state again.
+        kb.resyncing = true;
+        return true;
+    }
+    if (ev.type == EV_KEY && ev.value == 1)
+        kb.physicalDown.insert(ev.code);
+    else if (ev.type == EV_KEY && ev.value == 0)
+        kb.physicalDown.erase(ev.code);
+    if (!kb.grabbed) {
+        // The system sees these itself; only a held key's release is still ours to report.
+        if (ev.type == EV_KEY && ev.value == 0)
+            Report(kb.router.ReleaseUnless([&](uint16_t code) { return code != ev.code; }));
+        return true;
+    }
+    if (ev.type == EV_KEY && ev.value == 1 && IsPanicChord(kb.physicalDown)) {
+        Panic();
+        return false;
+    }
+    if (ev.type == EV_KEY) {
+        const auto d = kb.router.Route(ev.code, ev.value);
+        if (d.action == FilterRouter::Action::Report) {
+            events_.Push(FilterKeyEvent::Make(d.usage, d.pressed));
+            return true;
+        }
+        if (d.action == FilterRouter::Action::Drop)
+            return true;
+        if (ev.value == 1)
+            kb.passedDown.insert(ev.code);
+        else if (ev.value == 0)
+            kb.passedDown.erase(ev.code);
+    }
+    pass.push_back(ev);
+    return true;
+}
+
+void EvdevFilterDevice::Resync(Keyboard& kb)
+{
+    KeysDownBits down;
+    if (!io_->KeysDown(kb.source, down))
+        down.reset();
+    const auto isDown = [&](uint16_t code) { return code < kKeyCodeCount && down[code]; };
+    Report(kb.router.ReleaseUnless(isDown));
+    std::set<uint16_t> gone;
+    for (uint16_t code : kb.passedDown)
+        if (!isDown(code))
+            gone.insert(code);
+    ReleaseOnMirror(kb, gone);
+    kb.physicalDown.clear();
+    for (size_t code = 0; code < kKeyCodeCount; ++code)
+        if (down[code])
+            kb.physicalDown.insert(static_cast<uint16_t>(code));
+}
+
+void EvdevFilterDevice::Report(const std::vector<FilterRouter::Decision>& releases)
+{
+    for (const auto& d : releases)
+        events_.Push(FilterKeyEvent::Make(d.usage, false));
+}
+
+void EvdevFilterDevice::ReleaseOnMirror(Keyboard& kb, const std::set<uint16_t>& codes)
+{
+    if (kb.mirror < 0 || codes.empty())
+        return;
+    std::vector<input_event> releases;
+    for (uint16_t code : codes) {
+        releases.push_back(input_event{{}, EV_KEY, code, 0});
+        kb.passedDown.erase(code);
+    }
+    releases.push_back(input_event{{}, EV_SYN, SYN_REPORT, 0});
+    if (!io_->WriteAll(kb.mirror, releases.data(), releases.size() * sizeof(input_event))) {
+        // A mirror that takes no writes holds nothing down either.
+    }
+}
+
+void EvdevFilterDevice::Panic()
+{
+    // First what needs no lock and no other thread: the virtual device and the filter let go of
+    // everything even when the program's threads are stuck.
+    RunEmergencyActions();
+    for (auto& kb : attached_) {
+        Report(kb->router.ReleaseUnless([](uint16_t) { return false; }));
+        ReleaseOnMirror(*kb, std::set<uint16_t>(kb->passedDown));
+        if (kb->grabbed)
+            io_->Grab(kb->source, false);
+        kb->grabbed = false;
+    }
+    panicked_ = true;
+    PublishFds();
+}
+
 void EvdevFilterDevice::ForwardLeds(Keyboard& kb)
 {
     input_event in[16];
-    const ssize_t n = read(kb.mirror, in, sizeof(in));
+    const ssize_t n = io_->Read(kb.mirror, in, sizeof(in));
     if (n <= 0)
         return;
     std::vector<input_event> leds;
@@ -426,7 +523,7 @@ void EvdevFilterDevice::ForwardLeds(Keyboard& kb)
             leds.push_back(in[i]);
     if (!leds.empty()) {
         leds.push_back(input_event{{}, EV_SYN, SYN_REPORT, 0});
-        if (!WriteAll(kb.source, leds)) {
+        if (!io_->WriteAll(kb.source, leds.data(), leds.size() * sizeof(input_event))) {
             // Opened read-only: the keyboard's LEDs then keep their state.
         }
     }
@@ -435,16 +532,16 @@ void EvdevFilterDevice::ForwardLeds(Keyboard& kb)
 void EvdevFilterDevice::PublishFds()
 {
     size_t i = 0;
-    for (const auto& kb : grabbed_) {
-        if (i >= kMaxEmergencyFds)
+    for (const auto& kb : attached_) {
+        if (i >= kMaxSignalFds)
             break;
-        emergencyGrabs_[i] = kb->grabbed ? kb->source : -1;
-        emergencyMirrors_[i] = kb->mirror;
+        signalGrabs_[i] = kb->grabbed ? kb->source : -1;
+        signalMirrors_[i] = kb->mirror;
         ++i;
     }
-    for (; i < kMaxEmergencyFds; ++i) {
-        emergencyGrabs_[i] = -1;
-        emergencyMirrors_[i] = -1;
+    for (; i < kMaxSignalFds; ++i) {
+        signalGrabs_[i] = -1;
+        signalMirrors_[i] = -1;
     }
 }
 

@@ -79,6 +79,10 @@ public:
 
     // Called from a fatal-signal handler: only async-signal-safe system calls. Leaves no key held back.
     virtual void EmergencyRelease() noexcept {}
+    // Called from the handler of a terminal stop (Ctrl+Z) and after the process goes on: the
+    // keyboard must work while the program is stopped. Only async-signal-safe system calls.
+    virtual void SuspendForStop() noexcept {}
+    virtual void ResumeAfterStop() noexcept {}
 };
 
 } // namespace platform

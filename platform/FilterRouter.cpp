@@ -23,4 +23,18 @@ FilterRouter::Decision FilterRouter::Route(uint16_t evdevCode, int32_t value)
     return {Action::Drop};
 }
 
+std::vector<FilterRouter::Decision> FilterRouter::ReleaseUnless(const std::function<bool(uint16_t)>& stillDown)
+{
+    std::vector<Decision> released;
+    for (auto it = heldDown_.begin(); it != heldDown_.end();) {
+        if (stillDown(*it)) {
+            ++it;
+            continue;
+        }
+        released.push_back({Action::Report, static_cast<uint16_t>(EvdevToKeyboardUsage(*it)), false});
+        it = heldDown_.erase(it);
+    }
+    return released;
+}
+
 } // namespace platform

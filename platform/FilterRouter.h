@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <vector>
 
 // Decides, for the key events of one grabbed keyboard, which are held back and reported and which
 // go on to the system. A release always takes the way its press took, so a key pressed before the
@@ -22,6 +24,9 @@ public:
 
     // One EV_KEY event: value 1 press, 0 release, 2 auto-repeat.
     Decision Route(uint16_t evdevCode, int32_t value);
+    // Forgets the reported presses of the keys for which stillDown is false and returns their
+    // releases (after lost events, an unplug or a panic).
+    std::vector<Decision> ReleaseUnless(const std::function<bool(uint16_t evdevCode)>& stillDown);
 
 private:
     std::set<uint16_t> held_;

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -18,40 +17,31 @@ struct Slot {
 std::array<Slot, 16> g_slots;
 std::mutex g_slotMutex;
 
+struct StopSlot {
+    std::atomic<EmergencyAction> suspend{nullptr};
+    std::atomic<EmergencyAction> resume{nullptr};
+    std::atomic<void*> context{nullptr};
+};
+std::array<StopSlot, 8> g_stopSlots;
+
+void OnStopSignal(int)
+{
+    const int savedErrno = errno;
+    for (auto& slot : g_stopSlots)
+        if (const EmergencyAction suspend = slot.suspend.load())
+            suspend(slot.context.load());
+    // SIGSTOP cannot be caught: the process stops here and goes on after SIGCONT.
+    raise(SIGSTOP);
+    for (auto& slot : g_stopSlots)
+        if (const EmergencyAction resume = slot.resume.load())
+            resume(slot.context.load());
+    errno = savedErrno;
+}
+
 void OnFatalSignal(int sig)
 {
-    for (auto& slot : g_slots)
-        if (const EmergencyAction action = slot.action.load())
-            action(slot.context.load());
+    RunEmergencyActions();
     // SA_RESETHAND restored the default action: raising again ends the process as the signal would.
-    raise(sig);
-}
-
-int g_termPipe[2] = {-1, -1};
-std::mutex g_termMutex;
-std::function<void(int)> g_onTerminate;
-
-void OnTerminationSignal(int sig)
-{
-    const unsigned char byte = static_cast<unsigned char>(sig);
-    if (write(g_termPipe[1], &byte, 1) != 1) {
-        // A termination is already under way.
-    }
-}
-
-void TerminationWatcher()
-{
-    unsigned char sig = 0;
-    while (read(g_termPipe[0], &sig, 1) != 1) {
-    }
-    std::function<void(int)> action;
-    {
-        std::lock_guard lock(g_termMutex);
-        action = g_onTerminate;
-    }
-    if (action)
-        action(sig);
-    signal(sig, SIG_DFL);
     raise(sig);
 }
 
@@ -81,6 +71,49 @@ void RemoveEmergencyAction(EmergencyAction action, void* context)
     }
 }
 
+void RunEmergencyActions() noexcept
+{
+    for (auto& slot : g_slots)
+        if (const EmergencyAction action = slot.action.load())
+            action(slot.context.load());
+}
+
+bool AddStopHooks(EmergencyAction suspend, EmergencyAction resume, void* context)
+{
+    std::lock_guard lock(g_slotMutex);
+    for (auto& slot : g_stopSlots) {
+        if (slot.context.load() == nullptr) {
+            slot.context = context;
+            slot.resume = resume;
+            slot.suspend = suspend;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RemoveStopHooks(void* context)
+{
+    std::lock_guard lock(g_slotMutex);
+    for (auto& slot : g_stopSlots) {
+        if (slot.context.load() == context) {
+            slot.suspend = nullptr;
+            slot.resume = nullptr;
+            slot.context = nullptr;
+        }
+    }
+}
+
+void InstallStopHandlers()
+{
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU})
+        sigaction(sig, &sa, nullptr);
+}
+
 void InstallFatalSignalHandlers()
 {
     struct sigaction sa {};
@@ -91,21 +124,5 @@ void InstallFatalSignalHandlers()
         sigaction(sig, &sa, nullptr);
 }
 
-void InstallTerminationHandler(std::function<void(int)> onTerminate)
-{
-    std::lock_guard lock(g_termMutex);
-    g_onTerminate = std::move(onTerminate);
-    if (g_termPipe[0] >= 0)
-        return;
-    if (pipe2(g_termPipe, O_CLOEXEC) != 0)
-        return;
-    fcntl(g_termPipe[1], F_SETFL, O_NONBLOCK);  // the handler never blocks
-    std::thread(TerminationWatcher).detach();
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-}
 
 } // namespace platform

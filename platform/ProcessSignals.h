@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 
 // Making sure the program leaves nothing behind however it ends.
 namespace platform {
@@ -11,13 +10,18 @@ using EmergencyAction = void (*)(void* context) noexcept;
 // Registers an action (at most 16); false when there is no room. Actions run in registration order.
 bool AddEmergencyAction(EmergencyAction action, void* context);
 void RemoveEmergencyAction(EmergencyAction action, void* context);
+// Runs the registered actions now (a panic of the user's, from any thread).
+void RunEmergencyActions() noexcept;
 // Runs the registered actions when SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT or SIGTRAP arrives,
 // then lets the signal end the process as it would have.
 void InstallFatalSignalHandlers();
 
-// Runs onTerminate (with the signal number) on a thread of its own when SIGINT, SIGTERM or SIGHUP
-// arrives; afterwards the signal ends the process with its usual status. Later calls replace the
-// action.
-void InstallTerminationHandler(std::function<void(int)> onTerminate);
+// A pair of actions for a stop of the process by the terminal (Ctrl+Z, SIGTTIN, SIGTTOU):
+// suspend runs in the signal handler before the process stops, resume after SIGCONT, both
+// async-signal-safe only. At most 8 pairs.
+bool AddStopHooks(EmergencyAction suspend, EmergencyAction resume, void* context);
+void RemoveStopHooks(void* context);
+// Handles SIGTSTP, SIGTTIN and SIGTTOU: suspend hooks, stop, resume hooks once continued.
+void InstallStopHandlers();
 
 } // namespace platform

@@ -11,10 +11,12 @@ constexpr auto kIdlePause = std::chrono::milliseconds(10);
 FilterMonitor::FilterMonitor(std::unique_ptr<platform::FilterDevice> device) : device_(std::move(device))
 {
     platform::AddEmergencyAction(&FilterMonitor::EmergencyRelease, this);
+    platform::AddStopHooks(&FilterMonitor::SuspendForStop, &FilterMonitor::ResumeAfterStop, this);
 }
 
 FilterMonitor::~FilterMonitor()
 {
+    platform::RemoveStopHooks(this);
     platform::RemoveEmergencyAction(&FilterMonitor::EmergencyRelease, this);
     StopMonitor();
 }
@@ -24,9 +26,24 @@ void FilterMonitor::EmergencyRelease(void* self) noexcept
     static_cast<FilterMonitor*>(self)->device_->EmergencyRelease();
 }
 
+void FilterMonitor::SuspendForStop(void* self) noexcept
+{
+    static_cast<FilterMonitor*>(self)->device_->SuspendForStop();
+}
+
+void FilterMonitor::ResumeAfterStop(void* self) noexcept
+{
+    static_cast<FilterMonitor*>(self)->device_->ResumeAfterStop();
+}
+
 bool FilterMonitor::OpenFilter()
 {
     return device_->IsOpen() || device_->Open();
+}
+
+void FilterMonitor::CloseFilter()
+{
+    device_->Close();
 }
 
 bool FilterMonitor::IsFilterOpen() const

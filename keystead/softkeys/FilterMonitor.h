@@ -55,6 +55,7 @@ public:
     // Opens the filter's handles; false when the filter is not there (the controls then fail).
     bool OpenFilter();
     bool IsFilterOpen() const;
+    void CloseFilter();
     platform::FilterDevice& Device() { return *device_; }
 
     template <class Target>
@@ -80,6 +81,8 @@ private:
     void Run(uint64_t id);
     bool Dispatch(const platform::FilterKeyEvent& event);
     static void EmergencyRelease(void* self) noexcept;
+    static void SuspendForStop(void* self) noexcept;
+    static void ResumeAfterStop(void* self) noexcept;
 
     std::thread thread_;
     mutable std::mutex proxyMutex_;
