@@ -3,8 +3,9 @@
 #include <span>
 #include <string>
 
-// An append-only trace of what a simulated device received, one line per report or control:
-//   "report <128 hex digits>" or "control <code hex> <input hex>".
+// An append-only trace of what a simulated device received, one line per report or control,
+// stamped with the microseconds since the log was opened:
+//   "<micros> <report bytes hex>" or "<micros> <control code hex> <input hex>".
 // Lines are written with one write(2) each and no allocation, so a fatal-signal handler may log too.
 namespace platform {
 
@@ -21,8 +22,9 @@ public:
     void Control(uint32_t code, std::span<const uint8_t> input) const noexcept;
 
 private:
-    void Line(const char* tag, uint32_t code, bool withCode, std::span<const uint8_t> bytes) const noexcept;
+    void Line(uint32_t code, bool withCode, std::span<const uint8_t> bytes) const noexcept;
     int fd_ = -1;
+    int64_t startMicros_ = 0;
 };
 
 } // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/SimulatedFilterDevice.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace platform {
 
 SimulatedFilterDevice::SimulatedFilterDevice(const std::string& logPath) : log_(logPath) {}
@@ -100,6 +104,63 @@ void SimulatedFilterDevice::SetPresent(bool present)
 {
     std::lock_guard lock(mutex_);
     present_ = present;
+}
+
+std::string SimulatedFilterDevice::RunCommand(std::string_view command)
+{
+    const auto key = [&](std::string_view text, bool pressed) -> std::string {
+        unsigned value = 0;
+        int base = 10;
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            text.remove_prefix(2);
+            base = 16;
+        }
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 0xFFFF)
+            return "error: bad usage\n";
+        const auto code = static_cast<uint16_t>(value);
+        {
+            std::lock_guard lock(mutex_);
+            if (pressed)
+                pressedByCommand_.insert(code);
+            else
+                pressedByCommand_.erase(code);
+        }
+        if (!PressPhysicalKey(code, pressed))
+            return "passed\n";
+        return WaitUntilHandled() ? "held\n" : "held, not handled\n";
+    };
+    if (command.rfind("press ", 0) == 0)
+        return key(command.substr(6), true);
+    if (command.rfind("release ", 0) == 0)
+        return key(command.substr(8), false);
+    if (command == "release-all") {
+        std::set<uint16_t> codes;
+        {
+            std::lock_guard lock(mutex_);
+            codes.swap(pressedByCommand_);
+        }
+        for (uint16_t code : codes)
+            if (PressPhysicalKey(code, false))
+                WaitUntilHandled();
+        return "released " + std::to_string(codes.size()) + "\n";
+    }
+    return "error: unknown command\n";
+}
+
+bool SimulatedFilterDevice::ServeCommands(const std::string& socketPath)
+{
+    server_ = std::make_unique<SimulatedKeyboardControl>([this](std::string_view command) { return RunCommand(command); });
+    return server_->Start(socketPath);
+}
+
+std::string SimulatedFilterControlPath()
+{
+    if (const char* path = std::getenv("KEYSTEAD_FILTER_CONTROL"); path && *path)
+        return path;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return std::string(runtime) + "/keystead-filter.sock";
+    return "/tmp/keystead-filter-" + std::to_string(getuid()) + ".sock";
 }
 
 std::vector<FilterControlRecord> SimulatedFilterDevice::Controls() const

@@ -2,6 +2,10 @@
 #include "platform/DeviceLog.h"
 #include "platform/FilterDevice.h"
 #include "platform/KeyEventQueue.h"
+#include "platform/SimulatedKeyboardControl.h"
+
+#include <memory>
+#include <string_view>
 
 #include <mutex>
 #include <set>
@@ -36,6 +40,13 @@ public:
     // Makes the device appear or disappear for Open.
     void SetPresent(bool present);
 
+    // Key presses on demand (keystead-simkbd): "press <usage>", "release <usage>" and
+    // "release-all" (every key pressed by a command). A key's reply, "held" or "passed", comes
+    // once the program has handled it.
+    std::string RunCommand(std::string_view command);
+    // Serves those commands on a Unix socket until the device goes; false when it cannot.
+    bool ServeCommands(const std::string& socketPath);
+
     std::vector<FilterControlRecord> Controls() const;
     std::set<uint16_t> HeldBackCodes() const;
     // True while a thread waits in kFilterWaitKeyEvent.
@@ -52,7 +63,13 @@ private:
     std::set<uint16_t> heldDown_;  // held-back keys whose press was reported, so their release is too
     KeyEventQueue events_;
     std::vector<FilterControlRecord> controls_;
+    std::set<uint16_t> pressedByCommand_;
     DeviceLog log_;
+    std::unique_ptr<SimulatedKeyboardControl> server_;  // last: stops before the rest goes
 };
+
+// $KEYSTEAD_FILTER_CONTROL, else $XDG_RUNTIME_DIR/keystead-filter.sock, else
+// /tmp/keystead-filter-<uid>.sock.
+std::string SimulatedFilterControlPath();
 
 } // namespace platform

@@ -174,9 +174,13 @@ std::string SimulatorControlPath()
 }
 
 SimulatedKeyboardControl::SimulatedKeyboardControl(std::shared_ptr<SimulatedKeyboard> keyboard)
-    : commands_(std::move(keyboard))
+    : run_([commands = std::make_shared<SimulatorCommands>(std::move(keyboard))](std::string_view command) {
+          return commands->Run(command);
+      })
 {
 }
+
+SimulatedKeyboardControl::SimulatedKeyboardControl(CommandRunner run) : run_(std::move(run)) {}
 
 SimulatedKeyboardControl::~SimulatedKeyboardControl()
 {
@@ -240,7 +244,7 @@ void SimulatedKeyboardControl::Serve()
         if (client < 0)
             continue;
         const std::string command = ReadSome(client, kMaxCommand, true);
-        const std::string reply = commands_.Run(command.substr(0, command.find('\n')));
+        const std::string reply = run_(command.substr(0, command.find('\n')));
         const bool sent = WriteAll(client, reply);
         static_cast<void>(sent); // a client that went away gets no reply
         close(client);

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,9 +36,13 @@ private:
 // /tmp/keystead-keyboard-<uid>.sock.
 std::string SimulatorControlPath();
 
+// Serves text commands on a Unix socket, one per connection, each answered with one reply.
 class SimulatedKeyboardControl {
 public:
+    using CommandRunner = std::function<std::string(std::string_view command)>;
+    // The keyboard's commands (SimulatorCommands).
     explicit SimulatedKeyboardControl(std::shared_ptr<SimulatedKeyboard> keyboard);
+    explicit SimulatedKeyboardControl(CommandRunner run);
     ~SimulatedKeyboardControl();
     SimulatedKeyboardControl(const SimulatedKeyboardControl&) = delete;
     SimulatedKeyboardControl& operator=(const SimulatedKeyboardControl&) = delete;
@@ -48,7 +53,7 @@ public:
 private:
     void Serve();
 
-    SimulatorCommands commands_;
+    CommandRunner run_;
     std::string path_;
     int listenFd_ = -1;
     int stopFd_ = -1;

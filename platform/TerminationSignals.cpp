@@ -1,6 +1,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@ TerminationSignals::TerminationSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&signals, sig);
     if (::pthread_sigmask(SIG_BLOCK, &signals, &m_oldMask) != 0)
         return;
     m_restoreMask = true;

@@ -13,6 +13,8 @@ namespace platform {
 class UinputVirtualDevice : public VirtualHidDevice {
 public:
     UinputVirtualDevice() = default;
+    // Takes an open descriptor as the device (a pipe stands in for uinput in the benchmark).
+    explicit UinputVirtualDevice(int openDescriptor) : fd_(openDescriptor) {}
     ~UinputVirtualDevice() override;
     UinputVirtualDevice(const UinputVirtualDevice&) = delete;
     UinputVirtualDevice& operator=(const UinputVirtualDevice&) = delete;

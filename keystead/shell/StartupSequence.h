@@ -27,6 +27,6 @@ private:
     std::unique_ptr<InstanceControl> m_instance;
 };
 
-// Serves the instance channel until the exit request arrives or SIGINT / SIGTERM is
+// Serves the instance channel until the exit request arrives or a termination signal is
 // received; returns the exit code 0. Stands in for the main window until it exists.
 int ServeUntilExit(platform::ChannelMessageQueue& messages, platform::TerminationSignals& signals);

@@ -11,20 +11,34 @@
 bool UseSimulatedSoftKeyDevices()
 {
     const char* mode = std::getenv("KEYSTEAD_DEVICE");
-    return mode != nullptr && std::strcmp(mode, "simulated") == 0;
+    return mode != nullptr && std::strncmp(mode, "simulated", 9) == 0;  // also simulated:<type>:<mode>
 }
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
 
 std::unique_ptr<platform::VirtualHidDevice> MakeVirtualHidDevice()
 {
     if (UseSimulatedSoftKeyDevices())
-        return std::make_unique<platform::SimulatedVirtualHidDevice>();
+        return std::make_unique<platform::SimulatedVirtualHidDevice>(Environment("KEYSTEAD_INPUT_LOG"));
     return std::make_unique<platform::UinputVirtualDevice>();
 }
 
 std::unique_ptr<platform::FilterDevice> MakeFilterDevice(std::vector<platform::UsbId> keyboards)
 {
-    if (UseSimulatedSoftKeyDevices())
-        return std::make_unique<platform::SimulatedFilterDevice>();
+    if (UseSimulatedSoftKeyDevices()) {
+        auto filter = std::make_unique<platform::SimulatedFilterDevice>(Environment("KEYSTEAD_FILTER_LOG"));
+        // Without the socket keys cannot be pressed from outside; the program runs all the same.
+        static_cast<void>(filter->ServeCommands(platform::SimulatedFilterControlPath()));
+        return filter;
+    }
     return std::make_unique<platform::EvdevFilterDevice>(std::move(keyboards));
 }
 

@@ -50,17 +50,24 @@ bool SoftKeyExecution::Start(DriverInstaller& installer)
     }
     if (!vhid_.ReopenVirtualDevice())
         return false;
+    Connect();
+    return true;
+}
+
+void SoftKeyExecution::Connect()
+{
     vhid_.ReleaseAll();
     monitor_.AddProxy(this, &SoftKeyExecution::OnFilterKeyEvent);
     monitor_.OpenFilter();
-    return true;
 }
 
 void SoftKeyExecution::RefreshKeyTable()
 {
-    // Everything injected so far is released first, so a key held across the change is not left down.
-    vhid_.ReleaseAll();
+    // The monitor stops first and everything injected so far is released after it: a press it
+    // handled under the old table cannot outlive the change, since its release would be looked up
+    // in the new one.
     monitor_.StopMonitor();
+    vhid_.ReleaseAll();
     monitor_.SendZeroKeyTable();
 
     std::vector<KeyMacroData> assignments;
@@ -171,7 +178,10 @@ void SoftKeyExecution::TypeText(const std::wstring& text)
 void SoftKeyExecution::ShutDown()
 {
     monitor_.StopMonitor();
-    if (monitor_.IsFilterOpen())
+    if (monitor_.IsFilterOpen()) {
         monitor_.SendZeroKeyTable();
+        // Closing gives every keyboard back at once (a zero table alone opens a table change).
+        monitor_.CloseFilter();
+    }
     vhid_.ShutDown();
 }

@@ -36,6 +36,9 @@ public:
     // registers the key-event handler and opens the filter. False when the virtual device is still
     // missing: the caller then shows the driver error and ends the program.
     bool Start(DriverInstaller& installer);
+    // The rest of start-up once the virtual device is open: releases everything, registers the
+    // key-event handler and opens the filter.
+    void Connect();
     // Sends the current profile's assigned keys to the filter and restarts the monitor.
     void RefreshKeyTable();
     // The key-event handler (monitor thread). Nonzero when the key has an assignment.
@@ -44,7 +47,7 @@ public:
     void RunKeyOtherData(int macroValue);
     // Pastes the text through the clipboard and Ctrl+V on the virtual device.
     void TypeText(const std::wstring& text);
-    // At exit (also on SIGINT and SIGTERM): stops the monitor, empties the filter's key table and
+    // The exit routine (every way out of the program): stops the monitor, empties the filter's key table and
     // releases every injected key for good.
     void ShutDown();
 

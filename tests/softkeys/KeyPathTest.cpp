@@ -351,4 +351,22 @@ TEST_F(SoftKeyFixture, TypeTextPastesThroughClipboardAndCtrlV)
     EXPECT_EQ(pauses_, std::vector<int>{100});
 }
 
+TEST_F(SoftKeyFixture, KeysPressedFromOutsideTakeTheWholeKeyPath)
+{
+    Assign(kKey, KeyKind::Key, 4);
+    StartUp();
+    exec_->RefreshKeyTable();
+    TakeReports();
+
+    // Each reply comes once the program has handled the key.
+    EXPECT_EQ(filter_->RunCommand("press 0x3A"), "held\n");
+    EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({4})}));
+    EXPECT_EQ(filter_->RunCommand("press 5"), "passed\n");
+    EXPECT_EQ(filter_->RunCommand("release-all"), "released 2\n");
+    EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({})}));
+    EXPECT_EQ(filter_->RunCommand("release 58"), "passed\n");  // nothing is down any more
+    for (const char* bad : {"press", "press 0x", "press 70000", "press 4x", "hold 4"})
+        EXPECT_EQ(filter_->RunCommand(bad).rfind("error", 0), 0u) << bad;
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-// Holds a remapped key down through the simulated devices, then waits to be ended by a signal
-// (or crashes on purpose), so a test can check what the devices received last.
-//   softkeys_signal_child wait|segv|abort LOGFILE
+// Holds a remapped key down through the simulated devices, then crashes on purpose, so a test
+// can check what the devices received last; or, in stop mode, says when its stop hooks run.
+//   softkeys_signal_child segv|abort|stop LOGFILE
 #include "platform/ProcessSignals.h"
 #include "platform/SimulatedFilterDevice.h"
 #include "platform/SimulatedVirtualHidDevice.h"
@@ -14,11 +14,40 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace {
+
+void Say(const char* text) noexcept
+{
+    size_t n = 0;
+    while (text[n] != '\0')
+        ++n;
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, n);
+}
+
+void SaySuspend(void*) noexcept
+{
+    Say("suspend\n");
+}
+
+void SayResume(void*) noexcept
+{
+    Say("resume\n");
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
         return 2;
     const std::string mode = argv[1];
+    if (mode == "stop") {
+        platform::InstallStopHandlers();
+        platform::AddStopHooks(&SaySuspend, &SayResume, argv);
+        Say("ready\n");
+        for (;;)
+            pause();
+    }
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
 
@@ -42,7 +71,6 @@ int main(int argc, char** argv)
     SoftKeyExecution exec(vhid, monitor, store, host, clipboard, shell);
 
     platform::InstallFatalSignalHandlers();
-    platform::InstallTerminationHandler([&](int) { exec.ShutDown(); });
 
     if (!vhid.ReopenVirtualDevice())
         return 4;
@@ -57,8 +85,5 @@ int main(int argc, char** argv)
 
     if (mode == "segv")
         raise(SIGSEGV);
-    if (mode == "abort")
-        std::abort();
-    for (;;)
-        pause();
+    std::abort();
 }

@@ -1,0 +1,36 @@
+#include "shell/ProgramSoftKeys.h"
+
+#include "devicedesc/ProductConfig.h"
+#include "shell/AppPaths.h"
+#include "softkeys/SoftKeyDevices.h"
+#include "softkeys/VHidev.h"
+
+ProgramSoftKeys::~ProgramSoftKeys()
+{
+    ShutDown();
+}
+
+bool ProgramSoftKeys::Start(const std::wstring& configPath)
+{
+    ProductConfig config;
+    LoadProductConfig(configPath, config, {});
+    VHidev& vhid = GetVHidev();
+    if (!vhid.ReopenVirtualDevice())
+        return false;
+    if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, ProductConfigHooks::kDefaultDeviceType))
+        store_.OpenDeviceDatabase(GetUserDataDir(), model->name);
+    monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
+    execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, host_, clipboard_, shell_);
+    // No driver installation here: that asks the user, which is the main window's start-up.
+    execution_->Connect();
+    execution_->RefreshKeyTable();
+    return true;
+}
+
+void ProgramSoftKeys::ShutDown()
+{
+    if (execution_)
+        execution_->ShutDown();
+    execution_.reset();
+    monitor_.reset();
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "softkeys/FilterMonitor.h"
+#include "softkeys/HeadlessHost.h"
+#include "softkeys/SoftKeyExecution.h"
+#include "store/DataStore.h"
+
+#include <memory>
+#include <string>
+
+// The running program's soft-key execution while no main window owns it: the default model's
+// database (device type 201 of the product configuration), profile 1, layer 0, the filter of
+// the configured keyboards. ShutDown is the exit routine every way out of the program takes.
+class ProgramSoftKeys {
+public:
+    ProgramSoftKeys() = default;
+    ~ProgramSoftKeys();
+    ProgramSoftKeys(const ProgramSoftKeys&) = delete;
+    ProgramSoftKeys& operator=(const ProgramSoftKeys&) = delete;
+
+    // Finds the virtual device, opens the filter and loads the key table. False (and nothing
+    // runs) when the virtual device is missing.
+    bool Start(const std::wstring& configPath);
+    // Releases every injected key for good and empties the filter's key table. Idempotent.
+    void ShutDown();
+
+private:
+    DataStore store_;
+    HeadlessSoftKeyHost host_;
+    HeadlessClipboard clipboard_;
+    HeadlessShell shell_;
+    std::unique_ptr<FilterMonitor> monitor_;
+    std::unique_ptr<SoftKeyExecution> execution_;
+};

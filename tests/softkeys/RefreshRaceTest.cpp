@@ -1,0 +1,51 @@
+#include "SoftKeyFixture.h"
+
+#include "keys/KeyFunction.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kKey = 0x3A;
+
+// What the reports written so far leave down: the last report of each id, when it is not all zero.
+std::vector<int> IdsLeftDown(const std::vector<platform::InjectionReport>& reports)
+{
+    std::map<int, platform::InjectionReport> last;
+    for (const auto& r : reports)
+        last[r.ReportId()] = r;
+    std::vector<int> down;
+    for (const auto& [id, r] : last) {
+        const auto data = r.Data();
+        if (std::any_of(data.begin(), data.end(), [](uint8_t b) { return b != 0; }))
+            down.push_back(id);
+    }
+    return down;
+}
+
+// A press racing a refresh that changes what the key does: whichever table the press meets, its
+// injection must not outlive the pair. Profile 1 types usage 4; profile 2 only holds the key back.
+TEST_F(SoftKeyFixture, PressRacingRefreshLeavesNothingDown)
+{
+    Assign(kKey, KeyKind::Key, 4, 1);
+    Assign(kKey, KeyKind::Disabled, 1, 2);
+    StartUp();
+    exec_->RefreshKeyTable();
+
+    int stuck = 0;
+    for (int i = 0; i < 10000; ++i) {
+        filter_->PressPhysicalKey(kKey, true);  // the monitor takes it while the table changes
+        host_.profile = 1 + i % 2;
+        exec_->RefreshKeyTable();
+        filter_->PressPhysicalKey(kKey, false);
+        ASSERT_TRUE(filter_->WaitUntilHandled());
+        if (!IdsLeftDown(device_->Reports()).empty()) {
+            ++stuck;
+            vhid_->ReleaseAll();
+        }
+        device_->ClearReports();
+    }
+    EXPECT_EQ(stuck, 0);
+}
+
+} // namespace

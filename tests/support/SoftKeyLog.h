@@ -1,0 +1,60 @@
+#pragma once
+// Reading the logs of the simulated soft-key devices: "<micros> <report hex>" lines from the
+// virtual device, "<micros> <control code> <input hex>" lines from the filter.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace softkeylog {
+
+struct Lines {
+    std::vector<std::string> reports;   // report bytes, hex
+    std::vector<std::string> controls;  // "<code> <input hex>"
+};
+
+inline Lines Read(const std::string& path)
+{
+    Lines lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string stamp, first, second;
+        fields >> stamp >> first >> second;
+        if (second.empty())
+            lines.reports.push_back(first);
+        else
+            lines.controls.push_back(first + " " + second);
+    }
+    return lines;
+}
+
+// The 64-byte injection of report id with nothing down.
+inline std::string Released(int id)
+{
+    return "050" + std::to_string(id) + std::string(124, '0');
+}
+
+// Report 1 with one keyboard usage down (usage u: bit u%8 of data byte 1 + u/8).
+inline std::string KeyDown(int usage)
+{
+    std::string hex = Released(1);
+    const size_t byte = 3 + static_cast<size_t>(usage) / 8;
+    static constexpr char kHex[] = "0123456789abcdef";
+    const int bits = 1 << (usage % 8);
+    hex[2 * byte] = kHex[bits >> 4];
+    hex[2 * byte + 1] = kHex[bits & 0xF];
+    return hex;
+}
+
+inline const std::string kEmptyTable = "22a000 " + std::string(512, '0');
+
+// The devices' last word releases everything (reports 1 to 4, in that order).
+inline bool EndsReleased(const Lines& lines)
+{
+    const size_t n = lines.reports.size();
+    return n >= 4 && lines.reports[n - 4] == Released(1) && lines.reports[n - 3] == Released(2) &&
+           lines.reports[n - 2] == Released(3) && lines.reports[n - 1] == Released(4);
+}
+
+} // namespace softkeylog
