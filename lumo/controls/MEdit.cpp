@@ -8,6 +8,7 @@
 #include "lumo/PaintManager.h"
 #include "lumo/PlatformWindow.h"
 #include "lumo/TextInput.h"
+#include "lumo/Theme.h"
 
 namespace Lumo {
 namespace {
@@ -15,13 +16,9 @@ namespace {
 // The control timer that closes the editor when a press took the focus elsewhere.
 constexpr UINT kFocusCheckKey = 0xED17;
 constexpr COLORREF kNoColor = 0xFFFFFFFF;
-constexpr ARGB kSelectionColor = 0xFF1F6F86;
-constexpr ARGB kDisabledText = 0xFF808080;
+// Selected text stays white on the deep accent (contrast above 4.5:1).
+constexpr ARGB kSelectionColor = CurrentTheme().accentDeep;
 constexpr ARGB kTipText = 0xFF8A96A3;
-constexpr ARGB kCompositionLine = 0xFF29B6D9;
-// The face drawn when no skin image is set: body and frame per state.
-constexpr ARGB kPlainBody[4] = {0xFF111720, 0xFF16202B, 0xFF0E141C, 0xFF0C1016};
-constexpr ARGB kPlainFrame[4] = {0xFF2E3847, 0xFF3D6B7A, 0xFF29B6D9, 0xFF1E242C};
 
 template <typename T>
 std::unique_ptr<MControl> Make(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible, int enabled)
@@ -82,6 +79,14 @@ void MEdit::SetControlTitle(const wchar_t* title)
 }
 
 void MEdit::SetEditText(const wchar_t* text) { SetTitle(text); }
+
+void MEdit::SetSel(std::size_t anchor, std::size_t caret)
+{
+    if (!m_editing)
+        return;
+    m_editor.SetSelection(anchor, caret);
+    ApplyResult(TextEditor::Result::Moved);
+}
 
 void MEdit::SetLimitText(int limit) { m_editor.Options().limit = limit; }
 void MEdit::SetReadOnly(int readOnly)
@@ -482,8 +487,7 @@ void MEdit::DrawControl(Canvas& dc, Rect)
             if (m_image)
                 StripFace::DrawFrame(*cache, m_image, i, cell, 8, 8, 8, 8);
             else
-                MRender::DrawRoundRectangle(*cache, Rect(cell.left, 0, cell.right, h), 5, kPlainBody[i], kPlainFrame[i],
-                                            1);
+                PlainFace::Draw(*cache, cell, i);
         }
     }
     const int cell = m_enabled ? (m_editing ? 2 : m_state) : 3;
@@ -500,7 +504,7 @@ void MEdit::DrawText(Canvas& dc)
     const Rect er = GetEditorRect();
     if (er.IsRectEmpty())
         return;
-    StripFace::Clip clip(dc, er);
+    Canvas::ClipGuard clip(dc, er);
     const FontSpec font = GetFontSpec();
     if (m_editing && m_editBkColor != kNoColor)
         MRender::DrawColor(dc, er, ArgbFromColorRef(m_editBkColor));
@@ -516,7 +520,7 @@ void MEdit::DrawText(Canvas& dc)
                                                   : m_title);
     const auto lines = SplitLines(display);
     const int lh = std::max(1, LineHeight());
-    const ARGB color = m_enabled ? m_textColor : kDisabledText;
+    const ARGB color = m_enabled ? m_textColor : CurrentTheme().disabledText;
     const bool multi = m_editor.Options().multiLine;
     const std::size_t selFrom = m_editing ? m_editor.SelStart() : 0, selTo = m_editing ? m_editor.SelEnd() : 0;
     const std::size_t caretLine = m_editor.LineOf(m_editor.GetCaret());
@@ -558,7 +562,7 @@ void MEdit::DrawText(Canvas& dc)
         }
         MRender::DrawString(dc, shown, Rect(left, top, left + 100000, top + lh), font, color, DT_LEFT, DT_TOP);
         if (compX2 > compX1)
-            MRender::DrawColor(dc, Rect(compX1, top + lh - 2, compX2, top + lh - 1), kCompositionLine);
+            MRender::DrawColor(dc, Rect(compX1, top + lh - 2, compX2, top + lh - 1), CurrentTheme().accent);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "StripFace.h"
 
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 
 #include <algorithm>
 
@@ -17,3 +18,16 @@ void DrawFrame(Canvas& dc, const ImgResInfo* strip, int frame, const Rect& dest,
 }
 
 } // namespace Lumo::StripFace
+
+namespace Lumo::PlainFace {
+
+void Draw(Canvas& dc, const Rect& cell, int state)
+{
+    const Theme& t = CurrentTheme();
+    const ARGB bodies[4] = {t.surface, t.surfaceHover, t.base, t.base};
+    const ARGB frames[4] = {t.line, 0xFF3D6B7A, t.accent, t.surface};
+    state = std::clamp(state, 0, 3);
+    MRender::DrawRoundRectangle(dc, cell, 5, bodies[state], frames[state], 1);
+}
+
+} // namespace Lumo::PlainFace

@@ -1,6 +1,7 @@
 #pragma once
 #include "lumo/MControlFont.h"
 #include "lumo/TextEditor.h"
+#include "lumo/Theme.h"
 
 #include <string>
 
@@ -48,6 +49,8 @@ public:
     // Shown dimmed while the field is empty and not being edited.
     void SetTipInfo(const wchar_t* text);
     int IsEditFocused() const { return m_editing ? 1 : 0; }
+    // Selects from anchor to caret while the editor is open (character indexes).
+    void SetSel(std::size_t anchor, std::size_t caret);
 
     // Opens and closes the editor as a click and the loss of the focus do.
     void ShowEditor();
@@ -79,7 +82,7 @@ protected:
     int m_state = 0;
     int m_editing = 0;
     int m_charMessage = 1;
-    COLORREF m_editBkColor = 0x351806;
+    COLORREF m_editBkColor = CurrentTheme().editorBack;
     Rect m_textRect;
     std::wstring m_tip;
     // right-hand button
