@@ -12,24 +12,26 @@ std::recursive_mutex& ControlTreeLock()
     return lock;
 }
 
-ControlList::Walk::Walk(const ControlList& l) : list(l) { ++list.m_walking; }
+ControlList::Walk::Walk(const std::shared_ptr<State>& s) : state(s) { ++state->walking; }
 
 ControlList::Walk::~Walk()
 {
-    if (--list.m_walking == 0)
-        list.Compact();
+    if (--state->walking == 0)
+        Compact(*state);
 }
 
-ControlList::~ControlList() { Clear(); }
+ControlList::ControlList() : m_state(std::make_shared<State>()) {}
 
-void ControlList::Compact() const
+ControlList::~ControlList() { DestroyAll(); }
+
+void ControlList::Compact(State& state)
 {
-    std::erase_if(m_items, [](const auto& p) { return !p; });
+    std::erase_if(state.items, [](const auto& p) { return !p; });
     // Destroying a control may remove further controls from this list; keep going until
     // nothing is left over.
-    while (!m_removed.empty()) {
-        auto doomed = std::move(m_removed);
-        m_removed.clear();
+    while (!state.removed.empty()) {
+        auto doomed = std::move(state.removed);
+        state.removed.clear();
         doomed.clear();
     }
 }
@@ -39,18 +41,18 @@ MControl* ControlList::Add(std::unique_ptr<MControl> control)
     if (!control)
         return nullptr;
     std::lock_guard lock(ControlTreeLock());
-    m_items.push_back(std::move(control));
-    return m_items.back().get();
+    m_state->items.push_back(std::move(control));
+    return m_state->items.back().get();
 }
 
 std::unique_ptr<MControl> ControlList::Release(MControl* control)
 {
     std::lock_guard lock(ControlTreeLock());
-    for (auto& item : m_items) {
+    for (auto& item : m_state->items) {
         if (item && item.get() == control) {
             auto owned = std::move(item);
-            if (m_walking == 0)
-                Compact();
+            if (m_state->walking == 0)
+                Compact(*m_state);
             return owned;
         }
     }
@@ -63,33 +65,51 @@ bool ControlList::Remove(MControl* control)
     auto owned = Release(control);
     if (!owned)
         return false;
-    if (m_walking > 0)
-        m_removed.push_back(std::move(owned));
+    if (m_state->walking > 0) {
+        owned->m_life.End();
+        m_state->removed.push_back(std::move(owned));
+    }
     return true; // destroyed here when no walk is going on
 }
 
 void ControlList::Clear()
 {
     std::lock_guard lock(ControlTreeLock());
-    if (m_walking > 0) {
-        for (auto& item : m_items) {
-            if (item)
-                m_removed.push_back(std::move(item));
+    if (m_state->walking > 0) {
+        for (auto& item : m_state->items) {
+            if (item) {
+                item->m_life.End();
+                m_state->removed.push_back(std::move(item));
+            }
         }
         return;
     }
     // Children may look at this list while they are destroyed; unlist them first.
-    auto doomed = std::move(m_items);
-    m_items.clear();
+    auto doomed = std::move(m_state->items);
+    m_state->items.clear();
     doomed.clear();
-    Compact();
+    Compact(*m_state);
+}
+
+void ControlList::DestroyAll()
+{
+    std::lock_guard lock(ControlTreeLock());
+    // Unlisted first: a control being destroyed may still look at the list.
+    auto doomed = std::move(m_state->items);
+    m_state->items.clear();
+    doomed.clear();
+    while (!m_state->removed.empty()) {
+        auto late = std::move(m_state->removed);
+        m_state->removed.clear();
+        late.clear();
+    }
 }
 
 std::vector<MControl*> ControlList::Items() const
 {
     std::lock_guard lock(ControlTreeLock());
     std::vector<MControl*> out;
-    for (const auto& item : m_items) {
+    for (const auto& item : m_state->items) {
         if (item)
             out.push_back(item.get());
     }

@@ -4,6 +4,8 @@
 #include "lumo/MessageLoop.h"
 #include "lumo/PaintManager.h"
 
+#include <algorithm>
+
 namespace Lumo {
 
 UINT ControlTimers::NextId()
@@ -75,18 +77,33 @@ void ControlTimers::Clear(HWND hwnd)
     m_entries.clear();
 }
 
-bool ControlTimers::Dispatch(UINT timerId)
+bool ControlTimers::Dispatch(UINT timerId, const LifeWatch& owner)
 {
-    std::lock_guard lock(m_lock);
-    bool any = false;
-    // By index: a control's tick may take out further timers.
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].timerId == timerId && !m_entries[i].killed) {
-            any = true;
-            m_entries[i].control->OnTimer();
+    // Taken first and called without the lock: a control's tick may set or kill timers,
+    // remove controls (its own among them) or close the window.
+    std::vector<std::pair<MControl*, LifeWatch>> due;
+    {
+        std::lock_guard lock(m_lock);
+        for (const auto& e : m_entries) {
+            if (e.timerId == timerId && !e.killed)
+                due.emplace_back(e.control, e.control->Watch());
         }
     }
-    return any;
+    for (auto& [control, alive] : due) {
+        if (!owner)
+            break;
+        if (alive && IsRunning(control, timerId))
+            control->OnTimer();
+    }
+    return !due.empty();
+}
+
+bool ControlTimers::IsRunning(const MControl* control, UINT timerId) const
+{
+    std::lock_guard lock(m_lock);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.control == control && e.timerId == timerId && !e.killed;
+    });
 }
 
 UINT ControlTimers::TimerIdOf(const MControl* control, UINT key) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "lumo/Lifetime.h"
 #include "lumo/Types.h"
 
 #include <mutex>
@@ -18,8 +19,10 @@ public:
     int KillAll(HWND hwnd, MControl* control);
     void Clear(HWND hwnd);
     // Calls OnTimer of every live entry with this window timer id; false when there is none.
-    bool Dispatch(UINT timerId);
+    // Stops once owner (what holds these timers) has ended.
+    bool Dispatch(UINT timerId, const LifeWatch& owner);
     UINT TimerIdOf(const MControl* control, UINT key) const;
+    bool IsRunning(const MControl* control, UINT timerId) const;
 
 private:
     struct Entry {

@@ -14,9 +14,18 @@ MControl::MControl(MObject* parent, UINT id, Rect rect, int visible, int enabled
 
 MControl::~MControl()
 {
-    RemoveAllControl();
+    m_life.End();
+    m_hotChild = nullptr;
+    m_areaControls.DestroyAll();
+    m_controls.DestroyAll();
     if (m_manager)
         m_manager->OnControlDestroyed(this);
+}
+
+void ControlRef::Set(MControl* control)
+{
+    m_control = control;
+    m_watch = control ? control->Watch() : LifeWatch();
 }
 
 void MControl::InitControl(PaintManager*) {}
@@ -259,26 +268,38 @@ void MControl::TakeFocus()
 }
 
 // ---- routing ----
+// Every call into a handler may remove this control, a child or the whole window. After
+// each one the route checks the watches it took before going on: a control whose life is
+// over is touched no more, and its route returns at once.
+
+MControl* MControl::PressedChild(Point pt, Point local)
+{
+    MControl* hit = nullptr;
+    m_controls.ForEach([&](MControl* c) {
+        const Point cp = KeepsWindowPoint(c) ? pt : local;
+        if (c->PtInRect(cp) && c->m_visible && c->m_enabled && c->m_response)
+            hit = c;
+        return false;
+    });
+    return hit;
+}
 
 int MControl::RouteButtonDown(Button button, UINT flags, Point pt)
 {
     if (!m_visible || !m_response)
         return 0;
+    const LifeWatch self = Watch();
     Point local = pt;
     OnMousePointChange(local);
     m_pressed = m_rect.PtInRect(pt) ? 1 : 0;
-    m_hotChild = nullptr;
-    m_controls.ForEach([&](MControl* c) {
-        const Point cp = KeepsWindowPoint(c) ? pt : local;
-        if (c->PtInRect(cp) && c->m_visible && c->m_enabled && c->m_response)
-            m_hotChild = c;
-        return false;
-    });
-    if (m_hotChild) {
-        const Point cp = KeepsWindowPoint(m_hotChild) ? pt : local;
-        return button == Button::Left ? m_hotChild->OnLButtonDown(flags, cp) : m_hotChild->OnRButtonDown(flags, cp);
+    m_hotChild = PressedChild(pt, local);
+    if (MControl* hot = m_hotChild) {
+        const Point cp = KeepsWindowPoint(hot) ? pt : local;
+        return button == Button::Left ? hot->OnLButtonDown(flags, cp) : hot->OnRButtonDown(flags, cp);
     }
     TakeFocus();
+    if (!self)
+        return 1;
     return button == Button::Left ? OnControlLButtonDown(flags, local) : OnControlRButtonDown(flags, local);
 }
 
@@ -289,9 +310,9 @@ int MControl::RouteButtonUp(Button button, UINT flags, Point pt)
     Point local = pt;
     OnMousePointChange(local);
     m_pressed = 0;
-    if (m_hotChild) {
-        const Point cp = KeepsWindowPoint(m_hotChild) ? pt : local;
-        return button == Button::Left ? m_hotChild->OnLButtonUp(flags, cp) : m_hotChild->OnRButtonUp(flags, cp);
+    if (MControl* hot = m_hotChild) {
+        const Point cp = KeepsWindowPoint(hot) ? pt : local;
+        return button == Button::Left ? hot->OnLButtonUp(flags, cp) : hot->OnRButtonUp(flags, cp);
     }
     return button == Button::Left ? OnControlLButtonUp(flags, local) : OnControlRButtonUp(flags, local);
 }
@@ -300,20 +321,27 @@ int MControl::RouteDblClk(Button button, UINT flags, Point pt)
 {
     if (!m_visible || !m_response)
         return 0;
-    if (!m_dblClk) {
-        // A control that does not take double clicks sees a second press instead; it is
-        // routed as one so that it is delivered exactly once, wherever it ends up.
-        return RouteButtonDown(button, flags, pt);
-    }
+    const LifeWatch self = Watch();
     Point local = pt;
     OnMousePointChange(local);
-    m_pressed = 0;
-    if (m_hotChild) {
-        const Point cp = KeepsWindowPoint(m_hotChild) ? pt : local;
-        return button == Button::Left ? m_hotChild->OnLButtonDblClk(flags, cp)
-                                      : m_hotChild->OnRButtonDblClk(flags, cp);
+    // The double click travels down to the control it lands on, whatever the containers on
+    // the way take; there it is a double click when the control takes them, else a second
+    // press (delivered once, as a press).
+    m_hotChild = PressedChild(pt, local);
+    if (MControl* hot = m_hotChild) {
+        m_pressed = m_rect.PtInRect(pt) ? 1 : 0;
+        const Point cp = KeepsWindowPoint(hot) ? pt : local;
+        return button == Button::Left ? hot->OnLButtonDblClk(flags, cp) : hot->OnRButtonDblClk(flags, cp);
     }
-    return button == Button::Left ? OnControlLButtonDblClk(flags, local) : OnControlRButtonDblClk(flags, local);
+    if (m_dblClk) {
+        m_pressed = 0;
+        return button == Button::Left ? OnControlLButtonDblClk(flags, local) : OnControlRButtonDblClk(flags, local);
+    }
+    m_pressed = m_rect.PtInRect(pt) ? 1 : 0;
+    TakeFocus();
+    if (!self)
+        return 1;
+    return button == Button::Left ? OnControlLButtonDown(flags, local) : OnControlRButtonDown(flags, local);
 }
 
 int MControl::OnLButtonDown(UINT flags, Point pt) { return RouteButtonDown(Button::Left, flags, pt); }
@@ -327,16 +355,17 @@ int MControl::OnMouseMove(UINT flags, Point pt)
 {
     if (!m_visible || !m_response)
         return 0;
+    const LifeWatch self = Watch();
     Point local = pt;
     OnMousePointChange(local);
     auto childPoint = [&](const MControl* c) { return KeepsWindowPoint(c) ? pt : local; };
 
-    if (m_hotChild) {
-        const Point cp = childPoint(m_hotChild);
-        if (m_pressed || (m_hotChild->PtInRect(cp) && m_hotChild->OnCheckMouseResponse(flags, cp)))
-            return m_hotChild->OnMouseMove(flags, cp);
+    if (MControl* hot = m_hotChild) {
+        const Point cp = childPoint(hot);
+        if (m_pressed || (hot->PtInRect(cp) && hot->OnCheckMouseResponse(flags, cp)))
+            return hot->OnMouseMove(flags, cp);
     }
-    MControl* before = m_hotChild;
+    const bool hadHot = m_hotChild != nullptr;
     m_hotChild = nullptr;
 
     if (m_manager && !m_tooltip.empty() && m_rect.PtInRect(pt) && OnCheckMouseResponse(flags, local) &&
@@ -344,37 +373,53 @@ int MControl::OnMouseMove(UINT flags, Point pt)
         m_manager->ShowTooltip(m_tooltip, m_rect, this);
 
     OnControlSetCursor(flags, pt);
+    if (!self)
+        return 1;
     const int hooks = OnControlMouseMove(flags, local);
+    if (!self)
+        return 1;
     if (m_pressed)
         return hooks;
 
+    MControl* found = nullptr;
     m_controls.ForEach([&](MControl* c) {
+        const LifeWatch child = c->Watch();
         const Point cp = childPoint(c);
-        if (c->OnMouseMove(flags, cp) && c->PtInRect(cp))
-            m_hotChild = c;
+        const int took = c->OnMouseMove(flags, cp);
+        if (!self)
+            return true;
+        if (took && child && c->PtInRect(cp))
+            found = c;
         return false;
     });
-    return (m_hotChild || before) ? 1 : hooks;
+    if (!self)
+        return 1;
+    m_hotChild = found;
+    return (found || hadHot) ? 1 : hooks;
 }
 
 int MControl::OnScroll(int delta, UINT flags, Point pt)
 {
     if (!m_visible || !m_response || !m_enabled)
         return 0;
+    const LifeWatch self = Watch();
     Point local = pt;
     OnMousePointChange(local);
     auto childPoint = [&](const MControl* c) { return KeepsWindowPoint(c) ? pt : local; };
-    if (m_hotChild) {
-        const Point cp = childPoint(m_hotChild);
-        if (m_hotChild->PtInRect(cp) && m_hotChild->OnCheckMouseResponse(flags, cp) &&
-            m_hotChild->OnScroll(delta, flags, cp))
+    if (MControl* hot = m_hotChild) {
+        const Point cp = childPoint(hot);
+        if (hot->PtInRect(cp) && hot->OnCheckMouseResponse(flags, cp) && hot->OnScroll(delta, flags, cp))
+            return 1;
+        if (!self)
             return 1;
     }
     if (m_rect.PtInRect(pt) && OnControlScroll(delta, flags, local))
         return 1;
+    if (!self)
+        return 1;
     return m_controls.ForEach([&](MControl* c) {
         const Point cp = childPoint(c);
-        return c->PtInRect(cp) && c->OnScroll(delta, flags, cp) != 0;
+        return (c->PtInRect(cp) && c->OnScroll(delta, flags, cp) != 0) || !self;
     })
                ? 1
                : 0;
@@ -384,6 +429,7 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     if (!m_visible || !m_response)
         return 0;
+    const LifeWatch self = Watch();
     MControl* focusedChild = nullptr;
     m_controls.ForEach([&](MControl* c) {
         if (c->m_focused)
@@ -392,22 +438,37 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT flags)
     });
     if (focusedChild)
         return focusedChild->OnKeyDown(key, repeat, flags);
-    if (m_hotChild && m_hotChild->OnKeyDown(key, repeat, flags))
-        return 1;
+    if (MControl* hot = m_hotChild) {
+        if (hot->OnKeyDown(key, repeat, flags))
+            return 1;
+        if (!self)
+            return 0;
+    }
     int consumed = OnControlKeyDown(key, repeat, flags);
-    if (!consumed)
-        consumed = m_controls.ForEach([&](MControl* c) { return c->OnKeyDown(key, repeat, flags) != 0; }) ? 1 : 0;
+    if (!self)
+        return consumed ? 1 : 0; // removed by its own key: there is no one left to notify
+    if (!consumed) {
+        m_controls.ForEach([&](MControl* c) {
+            consumed = c->OnKeyDown(key, repeat, flags);
+            return consumed != 0 || !self;
+        });
+        if (!self)
+            return consumed ? 1 : 0;
+    }
     SendMessageW(MN_KEYDOWN, key, LPARAM(flags));
     return consumed ? 1 : 0;
 }
 
 int MControl::OnTimer()
 {
+    const LifeWatch self = Watch();
     int result = OnControlTimer() ? 1 : 0;
+    if (!self)
+        return result;
     m_controls.ForEach([&](MControl* c) {
         if (c->m_runTimer && c->m_visible && c->OnTimer())
             result = 1;
-        return false;
+        return !self;
     });
     return result;
 }

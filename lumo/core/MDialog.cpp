@@ -40,6 +40,8 @@ void MDialog::OnDestroyMessage(HWND hwnd)
     {
         std::lock_guard lock(m_closeLock);
         m_closeTarget = HWND{};
+        m_pendingClose = 0;
+        m_hadWindow = true;
     }
     if (hwnd == m_pm.GetHwnd() || !m_pm.GetHwnd())
         m_pm.DestroyData();
@@ -48,6 +50,8 @@ void MDialog::OnDestroyMessage(HWND hwnd)
 
 LRESULT MDialog::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Any handler below may destroy the window and delete this object.
+    const LifeWatch self = Watch();
     if (m_shadow)
         m_shadow->OnParentMessage(message, wParam, lParam);
     const Point pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -80,10 +84,12 @@ LRESULT MDialog::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_USER_CLOSE_REQUEST: return OnUserCloseWindow(UINT(wParam), lParam);
     default: break;
     }
-    if (!m_hWnd)
+    if (!self || !m_hWnd)
         return 0; // a handler destroyed the window
     if (const LRESULT r = m_pm.OnWindowMessage(message, wParam, lParam))
         return r;
+    if (!self)
+        return 0;
     return DefWindowProc(message, wParam, lParam);
 }
 
@@ -182,9 +188,14 @@ void MDialog::SetFocusControl(MControl* control) { m_pm.SetFocusControl(control)
 void MDialog::RequestClose(int result)
 {
     // Under the lock: either the window exists and gets the request, or Create finds it
-    // waiting once the window is there.
+    // waiting once the window is there. Once a window has been, a request without one was
+    // meant for that window and goes with it, so it cannot close the next one at once.
     std::lock_guard lock(m_closeLock);
-    if (!m_closeTarget || !Lumo::PostMessageW(m_closeTarget, WM_USER_CLOSE_REQUEST, WPARAM(result), 0))
+    if (m_closeTarget) {
+        Lumo::PostMessageW(m_closeTarget, WM_USER_CLOSE_REQUEST, WPARAM(result), 0);
+        return;
+    }
+    if (!m_hadWindow)
         m_pendingClose = result;
 }
 

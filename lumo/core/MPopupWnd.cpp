@@ -32,6 +32,8 @@ void MPopupWnd::OnWindowCreated() { OnInitDialog(); }
 
 LRESULT MPopupWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Any handler below may destroy the window and delete this object.
+    const LifeWatch self = Watch();
     switch (message) {
     case WM_CREATE:
         return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam)) ? 0 : -1;
@@ -56,10 +58,12 @@ LRESULT MPopupWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (!m_hWnd)
+    if (!self || !m_hWnd)
         return 0;
     if (const LRESULT r = m_pm.OnWindowMessage(message, wParam, lParam))
         return r;
+    if (!self)
+        return 0;
     return DefWindowProc(message, wParam, lParam);
 }
 

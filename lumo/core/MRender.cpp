@@ -189,23 +189,25 @@ Size MRender::MeasureString(const std::wstring& text, const FontSpec& font, int 
     return TextEngine::Measure(text, font, maxWidth);
 }
 
-void MRender::DrawTextW(Canvas& dc, const Rect& rect, const std::wstring& text, COLORREF color, const FontSpec& font,
-                        UINT hAlign, UINT vAlign)
+void MRender::DrawTextW(Canvas& dc, const Rect& bounds, const std::wstring& text, COLORREF color,
+                        const FontSpec& font, UINT hAlign, UINT vAlign)
 {
+    const Rect rect = TextEngine::Reachable(bounds);
     const Rect r = rect.Intersect(dc.Bounds());
     if (r.IsRectEmpty() || text.empty())
         return;
-    // Rasterise the glyph coverage, then mix the colour into the pixels the way a
-    // colour-only device does: the colour blends, the alpha byte becomes 0.
-    auto mask = Canvas::Create(rect.Width(), rect.Height());
+    // Rasterise the glyph coverage of the visible part, then mix the colour into the pixels
+    // the way a colour-only device does: the colour blends, the alpha byte becomes 0.
+    auto mask = Canvas::Create(r.Width(), r.Height());
     if (!mask)
         return;
-    TextEngine::Draw(mask->Cairo(), text, Rect(0, 0, rect.Width(), rect.Height()), font, 0xFFFFFFFF,
-                     TextEngine::Layout{hAlign, vAlign, false});
+    Rect layout = rect;
+    layout.OffsetRect(-r.left, -r.top);
+    TextEngine::Draw(mask->Cairo(), text, layout, font, 0xFFFFFFFF, TextEngine::Layout{hAlign, vAlign, false});
     const int cr = GetRValue(color), cg = GetGValue(color), cb = GetBValue(color);
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
-            const int a = int(mask->GetPixel(x - rect.left, y - rect.top) >> 24);
+            const int a = int(mask->GetPixel(x - r.left, y - r.top) >> 24);
             if (a == 0)
                 continue;
             const std::uint32_t d = dc.GetPixel(x, y);

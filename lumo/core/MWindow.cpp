@@ -13,6 +13,7 @@ MWindow::MWindow() = default;
 
 MWindow::~MWindow()
 {
+    m_life.End();
     // A window object that dies with its window still open takes the window along, but
     // without calling back into the (already destroyed) derived parts.
     if (m_hWnd) {
@@ -393,9 +394,10 @@ void MWindow::ApplyBounds(const Rect& screenRect)
     const Rect before = m_platform->GetBounds();
     m_platform->SetBounds(screenRect);
     const Rect after = m_platform->GetBounds();
+    const LifeWatch self = Watch();
     if (after.TopLeft() != before.TopLeft())
         OnWindowMessage(WM_MOVE, 0, MAKELPARAM(after.left, after.top));
-    if (!m_platform)
+    if (!self || !m_platform)
         return; // a handler destroyed the window
     if (after.Width() != before.Width() || after.Height() != before.Height()) {
         NoteClientSize(after.Width(), after.Height());

@@ -122,6 +122,13 @@ bool TakePendingPaint(Message& msg)
     return found;
 }
 
+TIMERPROC RegisteredTimerProc(HWND hwnd, UINT id)
+{
+    std::lock_guard lock(State().lock);
+    auto it = State().timers.find({hwnd.value, id});
+    return it == State().timers.end() ? nullptr : it->second.proc;
+}
+
 std::thread::id& WindowThread()
 {
     static std::thread::id id;
@@ -181,8 +188,10 @@ LRESULT DispatchMessageW(const Message& msg)
     if (!msg.hwnd)
         return 0;
     if (msg.message == WM_TIMER && msg.lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(static_cast<std::uintptr_t>(msg.lParam));
-        if (IsWindow(msg.hwnd))
+        // Only a procedure registered with this very timer is called: anyone can post a
+        // WM_TIMER, and its lParam is just a number.
+        if (TIMERPROC proc = RegisteredTimerProc(msg.hwnd, UINT(msg.wParam));
+            proc && LPARAM(reinterpret_cast<std::uintptr_t>(proc)) == msg.lParam && IsWindow(msg.hwnd))
             proc(msg.hwnd, WM_TIMER, UINT(msg.wParam), 0);
         return 0;
     }

@@ -32,10 +32,14 @@ PaintManager::PaintManager(MWindow* owner)
 
 PaintManager::~PaintManager()
 {
-    // The tick must be gone before anything it reaches is.
+    // The tick must be gone before anything it reaches is (and before the life it watches).
     MTimer::KillTimer();
+    m_life.End();
     m_destroyed = false;
     DestroyData();
+    // Also what a walk still held back: nothing may outlive the manager it reports to.
+    m_areas.DestroyAll();
+    m_controls.DestroyAll();
 }
 
 void PaintManager::Init(HWND hwnd, MWindow* owner)
@@ -45,6 +49,7 @@ void PaintManager::Init(HWND hwnd, MWindow* owner)
     m_hwnd = hwnd;
     m_owner = owner;
     m_destroyed = false;
+    m_life.Renew();
     const std::wstring arial = Manager::GetModuleFolder() + L"font/Arial.ttf";
     struct stat st {};
     if (stat(Utf8::Narrow(arial).c_str(), &st) == 0)
@@ -65,6 +70,7 @@ void PaintManager::DestroyData()
         return;
     m_destroyed = true;
     MTimer::KillTimer();
+    m_life.End();
     m_tickId = 0;
     ClearTimers();
     {
@@ -93,13 +99,13 @@ void PaintManager::DestroyData()
 MControl* PaintManager::CreateControl(UINT kind, MObject* parent, const wchar_t* className, UINT id, Rect rect,
                                       const wchar_t* title, int visible, int enabled)
 {
-    if (kind > 1)
-        return nullptr;
     auto control = ControlFactory::Create(ControlFactory::Site::Window, parent, className, id, rect, title, visible,
                                           enabled);
     if (!control)
         return nullptr;
     control->SetManager(this);
+    if (kind > 1)
+        return control.release(); // unlisted: the caller owns it and must destroy it before this manager
     return AddControl(std::move(control), kind);
 }
 
@@ -158,7 +164,7 @@ void PaintManager::OnControlDestroyed(MControl* control)
         m_hover = nullptr;
     if (m_focus == control)
         m_focus = nullptr;
-    if (m_tooltipOwner == control) {
+    if (m_tooltipOwner.Refers(control)) {
         m_tooltipOwner = nullptr;
         m_tooltipText.clear();
         m_tooltipId = 0;
@@ -177,9 +183,13 @@ void PaintManager::SetFocusControl(MControl* control)
         return;
     MControl* previous = m_focus;
     m_focus = control;
+    const LifeWatch self = Watch();
+    const LifeWatch next = control ? control->Watch() : LifeWatch();
+    // Losing the focus may end an in-place edit, whose handler may remove controls or
+    // close the window.
     if (previous)
         previous->SetControlFocus(0);
-    if (control)
+    if (control && next && self)
         control->SetControlFocus(1);
 }
 
@@ -306,10 +316,18 @@ void PaintManager::OnMTimer(UINT id)
     std::unique_lock tree(ControlTreeLock(), std::try_to_lock);
     if (!tree.owns_lock())
         return;
-    std::lock_guard lock(m_tickLock);
-    for (std::size_t i = 0; i < m_tickControls.size(); ++i) {
-        MControl* c = m_tickControls[i];
-        if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible())
+    // Called outside the list's lock: a tick may register or remove controls.
+    std::vector<std::pair<MControl*, LifeWatch>> due;
+    {
+        std::lock_guard lock(m_tickLock);
+        for (MControl* c : m_tickControls)
+            due.emplace_back(c, c->Watch());
+    }
+    const LifeWatch self = Watch();
+    for (auto& [c, alive] : due) {
+        if (!self)
+            return;
+        if (alive && c->IsRunTimer() && c->IsVisible() && c->IsParentVisible())
             c->OnTimer();
     }
 }
@@ -321,9 +339,13 @@ void PaintManager::ClearTimers() { m_timers->Clear(m_hwnd); }
 
 void PaintManager::HandleTimer(UINT id)
 {
+    if (id == TIMER_HOVER) {
+        OnHoverTime();
+        return;
+    }
     if (m_overlay->OnTimer(id) || m_caret->OnTimer(id) || (m_tooltipWindow && m_tooltipWindow->OnTimer(id)))
         return;
-    m_timers->Dispatch(id);
+    m_timers->Dispatch(id, Watch());
 }
 
 // ---- overlay, caret ----

@@ -24,7 +24,8 @@ bool IsMouseMessage(UINT message)
 
 LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_controls.ForEach([&](MControl* c) { return c->OnWindowMessage(message, wParam, lParam) != 0; }))
+    const LifeWatch self = Watch();
+    if (m_controls.ForEach([&](MControl* c) { return c->OnWindowMessage(message, wParam, lParam) != 0 || !self; }))
         return 0;
     const UINT flags = UINT(wParam & 0xFFFF);
     if (m_tooltipWindow && IsMouseMessage(message))
@@ -126,13 +127,40 @@ bool PaintManager::IsDragSpot(Point pt)
     return !hit || !hit->OnCheckMouseResponse(0, pt);
 }
 
-void PaintManager::ArmTracking() { m_tracking = true; }
+void PaintManager::ArmTracking()
+{
+    m_tracking = true;
+    m_hoverPending = true;
+}
+
+void PaintManager::RestartHoverWait()
+{
+    if (m_hoverPending && m_owner)
+        m_owner->SetTimer(TIMER_HOVER, UINT(std::max(1, GetPlatformBackend().GetHoverTime())));
+}
+
+void PaintManager::StopHoverWait()
+{
+    m_hoverPending = false;
+    if (m_owner)
+        m_owner->KillTimer(TIMER_HOVER);
+}
+
+void PaintManager::OnHoverTime()
+{
+    // Once per visit: tracking is armed again only after the pointer has left the window.
+    StopHoverWait();
+    if (m_owner)
+        m_owner->PostMessageW(WM_MOUSEHOVER, m_lastFlags, MAKELPARAM(m_lastMouse.x, m_lastMouse.y));
+}
 
 void PaintManager::RouteMouseMove(UINT flags, Point pt)
 {
     if (!m_tracking)
         ArmTracking();
     m_lastMouse = pt;
+    m_lastFlags = flags;
+    RestartHoverWait();
     if (m_drag) {
         m_drag->Move(m_owner->ClientToScreen(pt));
         return;
@@ -142,36 +170,58 @@ void PaintManager::RouteMouseMove(UINT flags, Point pt)
         if (m_drag)
             return;
     }
-    if (m_hover && m_hover->PtInRect(pt) && m_hover->OnCheckMouseResponse(flags, pt)) {
-        m_hover->OnMouseMove(flags, pt);
+    const LifeWatch self = Watch();
+    m_cursorClaimed = false;
+    RouteMoveToControls(flags, pt);
+    // No control under the pointer asked for a cursor of its own: the window's comes back.
+    if (self && !m_cursorClaimed && m_cursorShown != CursorKind::None)
+        ShowWindowCursor();
+}
+
+void PaintManager::RouteMoveToControls(UINT flags, Point pt)
+{
+    if (MControl* hover = m_hover; hover && hover->PtInRect(pt) && hover->OnCheckMouseResponse(flags, pt)) {
+        hover->OnMouseMove(flags, pt);
         return;
     }
     ClearTooltip();
     if (m_pressed) {
         // The control that took the press keeps getting the moves, inside the window or not.
-        if (m_hover)
-            m_hover->OnMouseMove(flags, pt);
+        if (MControl* hover = m_hover)
+            hover->OnMouseMove(flags, pt);
         return;
     }
+    const LifeWatch self = Watch();
     MControl* hover = nullptr;
     m_controls.ForEach([&](MControl* c) {
+        const LifeWatch alive = c->Watch();
         c->OnMouseMove(flags, pt);
-        if (c->PtInRect(pt) && c->GetRresponse())
+        if (!self)
+            return true;
+        if (alive && c->PtInRect(pt) && c->GetRresponse())
             hover = c;
         return false;
     });
-    m_hover = hover;
+    if (self)
+        m_hover = hover;
 }
 
 void PaintManager::RouteMouseLeave()
 {
     ClearTooltip();
+    StopHoverWait();
     m_tracking = false;
     if (m_pressed)
         return;
-    if (m_hover)
-        m_hover->OnMouseMove(0, kNowhere);
+    if (MControl* hover = m_hover) {
+        const LifeWatch self = Watch();
+        hover->OnMouseMove(0, kNowhere);
+        if (!self)
+            return;
+    }
     m_hover = nullptr;
+    if (m_cursorShown != CursorKind::None)
+        ShowWindowCursor();
 }
 
 int PaintManager::RouteButtonDown(bool left, UINT flags, Point pt)
@@ -179,8 +229,12 @@ int PaintManager::RouteButtonDown(bool left, UINT flags, Point pt)
     // The desktop moves the pointer before it presses; without a move the hover is refreshed here.
     if (!m_pressed && (!m_hover || !m_hover->PtInRect(pt)))
         m_hover = HitTest(pt);
-    if (m_focus && m_focus != m_hover)
+    const LifeWatch self = Watch();
+    if (m_focus && m_focus != m_hover) {
         SetFocusControl(nullptr);
+        if (!self)
+            return 1;
+    }
     MControl* hover = m_hover;
     if (hover && hover->IsVisible() && hover->GetRresponse() && hover->PtInRect(pt) &&
         hover->OnCheckMouseResponse(flags, pt)) {
@@ -189,11 +243,18 @@ int PaintManager::RouteButtonDown(bool left, UINT flags, Point pt)
             m_dragStart = pt;
         }
         m_pressed = true;
+        const LifeWatch alive = hover->Watch();
         SetFocusControl(hover);
-        if (left)
-            hover->OnLButtonDown(flags, pt);
-        else
-            hover->OnRButtonDown(flags, pt);
+        if (!self)
+            return 1;
+        if (alive) {
+            if (left)
+                hover->OnLButtonDown(flags, pt);
+            else
+                hover->OnRButtonDown(flags, pt);
+            if (!self)
+                return 1;
+        }
         if (!m_captured && m_owner) {
             m_owner->SetCapture();
             m_captured = true;
@@ -227,10 +288,13 @@ int PaintManager::RouteButtonUp(bool left, UINT flags, Point pt)
     MControl* hover = m_hover;
     if (hover && hover->IsVisible() && hover->GetRresponse()) {
         const Rect before = hover->GetRect();
+        const LifeWatch self = Watch();
         if (left)
             hover->OnLButtonUp(flags, pt);
         else
             hover->OnRButtonUp(flags, pt);
+        if (!self)
+            return 1;
         if (m_hover == hover && !before.PtInRect(pt))
             m_hover = nullptr;
         result = 1;
@@ -272,19 +336,30 @@ int PaintManager::RouteDblClk(bool left, UINT flags, Point pt)
 {
     if (!m_hover || !m_hover->PtInRect(pt))
         m_hover = HitTest(pt);
-    if (m_focus && m_focus != m_hover)
+    const LifeWatch self = Watch();
+    if (m_focus && m_focus != m_hover) {
         SetFocusControl(nullptr);
+        if (!self)
+            return 1;
+    }
     MControl* hover = m_hover;
     if (!hover || !hover->IsVisible() || !hover->GetRresponse() || !hover->PtInRect(pt) ||
         !hover->OnCheckMouseResponse(flags, pt))
         return 0;
     (left ? m_dblClkLeft : m_dblClkRight) = true;
     m_pressed = true;
+    const LifeWatch alive = hover->Watch();
     SetFocusControl(hover);
-    if (left)
-        hover->OnLButtonDblClk(flags, pt);
-    else
-        hover->OnRButtonDblClk(flags, pt);
+    if (!self)
+        return 1;
+    if (alive) {
+        if (left)
+            hover->OnLButtonDblClk(flags, pt);
+        else
+            hover->OnRButtonDblClk(flags, pt);
+        if (!self)
+            return 1;
+    }
     if (!m_captured && m_owner) {
         m_owner->SetCapture();
         m_captured = true;
@@ -301,12 +376,15 @@ int PaintManager::RouteWheel(WPARAM wParam, LPARAM lParam)
     const int notches = delta / WHEEL_DELTA;
     const UINT direction = delta < 0 ? 1 : 0; // 1: turned towards the user
     int consumed = 0;
-    for (int i = 0; i < std::abs(notches); ++i) {
-        if (m_hover && m_hover->OnScroll(1, direction, pt)) {
+    const LifeWatch self = Watch();
+    for (int i = 0; i < std::abs(notches) && self; ++i) {
+        if (MControl* hover = m_hover; hover && hover->OnScroll(1, direction, pt)) {
             consumed = 1;
             continue;
         }
-        if (m_controls.ForEach([&](MControl* c) { return c->OnScroll(1, direction, pt) != 0; }))
+        if (!self)
+            break;
+        if (m_controls.ForEach([&](MControl* c) { return c->OnScroll(1, direction, pt) != 0 || !self; }))
             consumed = 1;
     }
     return consumed;
@@ -332,9 +410,17 @@ int PaintManager::RouteKeyDown(UINT key, LPARAM)
         return 1;
     }
     const UINT modifiers = ModifierCode();
-    if (m_hover && m_hover->OnKeyDown(key, 1, modifiers))
+    const LifeWatch self = Watch();
+    if (MControl* hover = m_hover; hover && hover->OnKeyDown(key, 1, modifiers))
         return 1;
-    return m_controls.ForEach([&](MControl* c) { return c->OnKeyDown(key, 1, modifiers) != 0; }) ? 1 : 0;
+    if (!self)
+        return 0;
+    int consumed = 0;
+    m_controls.ForEach([&](MControl* c) {
+        consumed = c->OnKeyDown(key, 1, modifiers);
+        return consumed != 0 || !self;
+    });
+    return consumed ? 1 : 0;
 }
 
 void PaintManager::OnActivate(bool active)
@@ -347,11 +433,15 @@ void PaintManager::OnActivate(bool active)
             m_owner->ReleaseCapture();
         m_captured = false;
         m_dblClkLeft = m_dblClkRight = false;
-        if (m_hover) {
+        StopHoverWait();
+        if (MControl* hover = m_hover) {
+            const LifeWatch self = Watch();
             if (m_pressed)
-                m_hover->OnLButtonUp(0, kNowhere);
+                hover->OnLButtonUp(0, kNowhere);
             else
-                m_hover->OnMouseMove(0, kNowhere);
+                hover->OnMouseMove(0, kNowhere);
+            if (!self)
+                return;
         }
         m_pressed = false;
         m_hover = nullptr;
@@ -419,8 +509,19 @@ int PaintManager::PreTranslateMessage(const Message* msg)
 
 void PaintManager::ShowCursor(CursorKind cursor)
 {
+    m_cursorClaimed = true;
+    if (cursor == m_cursorShown)
+        return;
+    m_cursorShown = cursor;
     if (m_owner && m_owner->GetPlatformWindow())
         m_owner->GetPlatformWindow()->SetCursor(cursor);
+}
+
+void PaintManager::ShowWindowCursor()
+{
+    m_cursorShown = CursorKind::None;
+    if (m_owner && m_owner->GetPlatformWindow())
+        m_owner->GetPlatformWindow()->SetCursor(CursorKind::Arrow);
 }
 
 void PaintManager::ShowTooltip(const std::wstring& text, Rect rect, MControl* owner)

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -57,7 +58,8 @@ PangoLayout* MakeLayout(PangoContext* context, const std::wstring& text, const F
                         const Layout& layout)
 {
     PangoLayout* l = pango_layout_new(context);
-    const std::string utf8 = Utf8::Narrow(text);
+    std::string utf8 = Utf8::Narrow(text);
+    std::replace(utf8.begin(), utf8.end(), '\0', ' '); // Pango takes no embedded nul
     pango_layout_set_text(l, utf8.c_str(), int(utf8.size()));
     PangoFontDescription* d = Describe(font);
     pango_layout_set_font_description(l, d);
@@ -69,7 +71,7 @@ PangoLayout* MakeLayout(PangoContext* context, const std::wstring& text, const F
         pango_attr_list_unref(attrs);
     }
     if (maxWidth > 0) {
-        pango_layout_set_width(l, maxWidth * PANGO_SCALE);
+        pango_layout_set_width(l, std::min(maxWidth, 2 * kFar) * PANGO_SCALE);
         if (layout.wrap) {
             pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
         } else {
@@ -162,9 +164,16 @@ std::wstring ResolveFamily(const std::wstring& face)
     return family;
 }
 
-void Draw(cairo_t* cr, const std::wstring& text, const Rect& rect, const FontSpec& font, ARGB color,
+Rect Reachable(const Rect& r)
+{
+    auto pull = [](int v) { return std::clamp(v, -kFar, kFar); };
+    return Rect(pull(r.left), pull(r.top), pull(r.right), pull(r.bottom));
+}
+
+void Draw(cairo_t* cr, const std::wstring& text, const Rect& bounds, const FontSpec& font, ARGB color,
           const Layout& layout)
 {
+    const Rect rect = Reachable(bounds);
     if (text.empty() || rect.IsRectEmpty() || AlphaOf(color) == 0)
         return;
     Engine& e = E();

@@ -28,6 +28,11 @@ bool HasFamily(const std::wstring& family);
 // The family a face name resolves to (for example "Arial" -> "Liberation Sans").
 std::wstring ResolveFamily(const std::wstring& face);
 
+// Coordinates beyond any drawable area pulled in to +-kFar, so sizes of bad rectangles
+// neither overflow nor reach Pango's fixed-point units out of range.
+constexpr int kFar = 1 << 19;
+Rect Reachable(const Rect& rect);
+
 void Draw(cairo_t* cr, const std::wstring& text, const Rect& rect, const FontSpec& font, ARGB color,
           const Layout& layout);
 // Logical size of the text; maxWidth > 0 wraps at that width.

@@ -54,7 +54,9 @@ struct Service {
             }
             const auto now = Clock::now();
             if (next->second.due > now) {
-                changed.wait_until(g, next->second.due);
+                // A copy: Stop() may erase the entry while this waits.
+                const Clock::time_point due = next->second.due;
+                changed.wait_until(g, due);
                 continue;
             }
             const UINT id = next->first;

@@ -108,6 +108,27 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A container that passes its children's notifications on, as panels do.
+class Box : public ProbeControl {
+public:
+    using ProbeControl::ProbeControl;
+    int OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override
+    {
+        return OnMessage(id, code, wParam, lParam);
+    }
+    int OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override
+    {
+        return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
+    }
+    template <typename Child = ProbeControl>
+    Child* Add(UINT id, Rect r, std::vector<std::string>* log = nullptr)
+    {
+        auto child = std::make_unique<Child>(this, id, r, log);
+        child->SetManager(GetManager());
+        return static_cast<Child*>(AddChild(std::move(child), 1));
+    }
+};
+
 // An owner that records notifications and redraw requests.
 class RecordingOwner : public MObject {
 public:

@@ -11,24 +11,6 @@ using namespace LumoTest;
 
 namespace {
 
-// A container that passes its children's notifications on, as panels do.
-class Box : public ProbeControl {
-public:
-    using ProbeControl::ProbeControl;
-    int OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override
-    {
-        return OnMessage(id, code, wParam, lParam);
-    }
-    int OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override
-    {
-        return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
-    }
-    ProbeControl* Add(UINT id, Rect r, std::vector<std::string>* log)
-    {
-        return static_cast<ProbeControl*>(AddChild(std::make_unique<ProbeControl>(this, id, r, log), 1));
-    }
-};
-
 const ControlRegistration kWindowOnly{{L"TestWindowOnly",
                                        [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int e) {
                                            auto c = std::make_unique<ProbeControl>(p, id, r);
@@ -114,25 +96,32 @@ TEST(ControlRouting, DisabledOrHiddenChildrenAreSkippedByThePress)
 
 TEST(ControlRouting, DoubleClickOnControlWithoutDoubleClicksArrivesAsOnePress)
 {
-    std::vector<std::string> log;
-    RecordingOwner owner;
-    Box box(&owner, 10, Rect(0, 0, 200, 200), &log);
-    box.SetDblClk(1);
-    auto* plain = box.Add(1001, Rect(0, 0, 50, 50), &log);
-    auto* takesDouble = box.Add(1002, Rect(100, 100, 150, 150), &log);
-    takesDouble->SetDblClk(1);
-    plain->consumeDown = 0; // even when the press is not consumed it is delivered once
+    // Whether the container itself takes double clicks does not matter to its children.
+    for (int containerDblClk : {1, 0}) {
+        SCOPED_TRACE(containerDblClk);
+        std::vector<std::string> log;
+        RecordingOwner owner;
+        Box box(&owner, 10, Rect(0, 0, 200, 200), &log);
+        box.SetDblClk(containerDblClk);
+        auto* plain = box.Add(1001, Rect(0, 0, 50, 50), &log);
+        auto* takesDouble = box.Add(1002, Rect(100, 100, 150, 150), &log);
+        takesDouble->SetDblClk(1);
+        plain->consumeDown = 0; // even when the press is not consumed it is delivered once
 
-    box.OnLButtonDown(0, Point(10, 10));
-    box.OnLButtonUp(0, Point(10, 10));
-    box.OnLButtonDblClk(0, Point(10, 10));
-    EXPECT_EQ(log, (std::vector<std::string>{"1001:down", "1001:up", "1001:down"}));
-    EXPECT_EQ(plain->IsPressed(), 1);
-    log.clear();
-    box.OnLButtonDown(0, Point(110, 110));
-    box.OnLButtonUp(0, Point(110, 110));
-    box.OnLButtonDblClk(0, Point(110, 110));
-    EXPECT_EQ(log, (std::vector<std::string>{"1002:down", "1002:up", "1002:dblclk"}));
+        box.OnLButtonDown(0, Point(10, 10));
+        box.OnLButtonUp(0, Point(10, 10));
+        box.OnLButtonDblClk(0, Point(10, 10));
+        EXPECT_EQ(log, (std::vector<std::string>{"1001:down", "1001:up", "1001:down"}));
+        EXPECT_EQ(plain->IsPressed(), 1);
+        log.clear();
+        box.OnLButtonDown(0, Point(110, 110));
+        box.OnLButtonUp(0, Point(110, 110));
+        box.OnLButtonDblClk(0, Point(110, 110));
+        EXPECT_EQ(log, (std::vector<std::string>{"1002:down", "1002:up", "1002:dblclk"}));
+        log.clear();
+        box.OnLButtonDblClk(0, Point(180, 180)); // on the container itself
+        EXPECT_EQ(log, (std::vector<std::string>{containerDblClk ? "10:dblclk" : "10:down"}));
+    }
 }
 
 TEST(ControlRouting, KeysGoToTheFocusedChildAndNotifyOnce)

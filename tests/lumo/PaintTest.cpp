@@ -334,3 +334,114 @@ TEST_F(PaintTest, ClipGuardConfinesBlendedDrawingAndRestoresTheState)
     EXPECT_EQ(dc->GetPixel(25, 37), 0u);
     EXPECT_EQ(dc->GetPixel(35, 2), kWhite);
 }
+
+namespace {
+// The rectangle around every pixel whose green is lit (white text on black).
+Rect LitBounds(const Canvas& c)
+{
+    Rect box(c.Width(), c.Height(), 0, 0);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (GreenOf(Pixel(c, x, y)) > 0x80)
+                box = Rect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1));
+    return box;
+}
+} // namespace
+
+TEST_F(PaintTest, TextTakesEveryAlignmentWrapsAndScales)
+{
+    const Rect area(20, 20, 280, 100);
+    const FontSpec font{L"Arial", 16, 0};
+    for (UINT h : {DT_LEFT, DT_CENTER, DT_RIGHT}) {
+        for (UINT v : {DT_TOP, DT_VCENTER, DT_BOTTOM}) {
+            SCOPED_TRACE(testing::Message() << "h " << h << " v " << v);
+            auto dc = Canvas::Create(300, 120);
+            MRender::DrawColor(*dc, dc->Bounds(), 0xFF000000);
+            MRender::DrawString(*dc, L"Lumo", area, font, kWhite, h, v);
+            const Rect lit = LitBounds(*dc);
+            ASSERT_FALSE(lit.IsRectEmpty());
+            EXPECT_EQ(lit.Intersect(area), lit);
+            const int leftGap = lit.left - area.left, rightGap = area.right - lit.right;
+            const int topGap = lit.top - area.top, bottomGap = area.bottom - lit.bottom;
+            if (h == DT_LEFT)
+                EXPECT_LE(leftGap, 3);
+            else if (h == DT_RIGHT)
+                EXPECT_LE(rightGap, 3);
+            else
+                EXPECT_LE(std::abs(leftGap - rightGap), 3);
+            // Glyphs sit inside the line box: a few pixels of ascent and descent remain.
+            if (v == DT_TOP)
+                EXPECT_LE(topGap, 6);
+            else if (v == DT_BOTTOM)
+                EXPECT_LE(bottomGap, 8);
+            else
+                EXPECT_LE(std::abs(topGap - bottomGap), 6);
+        }
+    }
+
+    // One line is clipped to its rectangle; wrapped text breaks into lines within its width.
+    const std::wstring sentence = L"one two three four five six seven eight nine ten";
+    const Rect narrow(20, 10, 100, 30);
+    const int lineHeight = MRender::MeasureString(L"one", font).cy;
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        auto dc = Canvas::Create(300, 200);
+        MRender::DrawColor(*dc, dc->Bounds(), 0xFF000000);
+        MRender::DrawString(*dc, sentence, narrow, font, kWhite, DT_LEFT, DT_TOP, wrap);
+        const Rect lit = LitBounds(*dc);
+        EXPECT_GE(lit.left, narrow.left);
+        EXPECT_LE(lit.right, narrow.right);
+        if (wrap)
+            EXPECT_GT(lit.Height(), 3 * lineHeight);
+        else
+            EXPECT_LE(lit.bottom, narrow.bottom);
+    }
+    EXPECT_GT(MRender::MeasureString(sentence, font, 80).cy, 3 * lineHeight);
+
+    Size last{};
+    for (int size : {8, 16, 32, 64}) {
+        const Size s = MRender::MeasureString(L"Keystead", FontSpec{L"Arial", size, 0});
+        EXPECT_GT(s.cx, last.cx) << size;
+        EXPECT_GT(s.cy, last.cy) << size;
+        last = s;
+    }
+}
+
+TEST_F(PaintTest, TextSurvivesBadRectanglesHugeTextsAndInvalidStrings)
+{
+    const FontSpec font{L"Arial", 14, 0};
+    auto dc = Canvas::Create(200, 60);
+    MRender::DrawColor(*dc, dc->Bounds(), 0xFF000000);
+    const Rect bad[] = {
+        Rect(150, 50, 10, 10), Rect(), Rect(0, 0, 0, 40),
+        Rect(-2000000000, -2000000000, 2000000000, 2000000000), Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),
+        Rect(INT32_MAX - 5, 0, INT32_MAX, 40),
+    };
+    for (const Rect& r : bad) {
+        for (UINT h : {DT_LEFT, DT_CENTER, DT_RIGHT}) {
+            MRender::DrawString(*dc, L"Keystead", r, font, kWhite, h, DT_VCENTER);
+            MRender::DrawString(*dc, L"Keystead", r, font, kWhite, h, DT_BOTTOM, true);
+            MRender::DrawTextW(*dc, r, L"Keystead", RGB(255, 255, 255), font, h, DT_VCENTER);
+        }
+    }
+    // The empty and inverted rectangles drew nothing; the huge ones may show text in view.
+    MRender::MeasureString(L"Keystead", font, INT32_MAX);
+
+    const std::wstring huge(20000, L'W');
+    MRender::DrawString(*dc, huge, dc->Bounds(), font, kWhite, DT_CENTER, DT_VCENTER);
+    MRender::DrawTextW(*dc, dc->Bounds(), huge, RGB(255, 255, 255), font, DT_RIGHT, DT_TOP);
+    EXPECT_GT(MRender::MeasureString(huge, font).cx, 20000);
+    EXPECT_GT(MRender::MeasureString(huge.substr(0, 3000), font, 100).cy, 10 * font.sizePx);
+
+    const std::wstring invalid[] = {
+        std::wstring(1, wchar_t(0xD800)) + L"x", std::wstring(1, wchar_t(0xDFFF)),
+        std::wstring(1, wchar_t(0x110000)), std::wstring(1, wchar_t(-1)),
+        std::wstring(L"nul\0inside", 10), std::wstring(1, wchar_t(0xFFFE)),
+    };
+    for (const auto& s : invalid) {
+        MRender::DrawString(*dc, s, Rect(0, 0, 200, 60), font, kWhite, DT_LEFT, DT_TOP, true);
+        MRender::DrawTextW(*dc, Rect(0, 0, 200, 60), s, RGB(255, 255, 255), font, DT_LEFT, DT_TOP);
+        EXPECT_GT(MRender::MeasureString(s, font).cx, 0);
+    }
+}

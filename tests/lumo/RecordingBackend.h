@@ -30,6 +30,7 @@ public:
     int presents = 0;
     bool presentedWithAlpha = false;
     std::unique_ptr<Canvas> icon;
+    CursorKind cursor{}; // the last one asked for
 
     void Show(int cmd) override
     {
@@ -45,7 +46,7 @@ public:
     void SetTopmost(bool topmost) override { params.topmost = topmost; }
     void Raise() override {}
     void SetMouseCapture(bool) override {}
-    void SetCursor(CursorKind) override {}
+    void SetCursor(CursorKind kind) override { cursor = kind; }
     void SetMinimumSize(int, int) override {}
     void SetMaximumSize(int, int) override {}
     bool Present(const Canvas&, const Rect&, bool alpha) override

@@ -38,9 +38,10 @@ public:
     {
         if (watched.count(message))
             seen.push_back({LPARAM(message), LPARAM(wParam), lParam});
+        const LifeWatch self = Watch();
         if (onMessage)
             onMessage(*this, message, wParam, lParam);
-        if (!GetSafeHwnd())
+        if (!self || !GetSafeHwnd())
             return 0;
         return MDialog::OnWindowMessage(message, wParam, lParam);
     }

@@ -1,5 +1,7 @@
+#include "RecordingBackend.h"
 #include "TestDialog.h"
 
+#include "lumo/ControlFactory.h"
 #include "lumo/MessageLoop.h"
 #include "lumo/Notifications.h"
 
@@ -22,6 +24,7 @@ constexpr UINT kDone = WM_USER + 2;
 struct WindowTest : ::testing::Test {
     void TearDown() override
     {
+        SetMessageClock(nullptr);
         PumpMessages();
         Message m;
         while (PeekMessageW(m)) {
@@ -362,4 +365,144 @@ TEST_F(WindowTest, DialogResultsReadBackFromTheirNumbers)
     EXPECT_EQ(ToMessageBoxStyle(4), MessageBoxStyle::TwoButtons);
     for (int other : {0, 1, 3, -4})
         EXPECT_EQ(ToMessageBoxStyle(other), MessageBoxStyle::OneButton) << other;
+}
+
+TEST_F(WindowTest, OnlyRegisteredTimerProceduresAreCalled)
+{
+    auto now = std::chrono::steady_clock::now();
+    SetMessageClock([&] { return now; });
+    static int calls = 0;
+    calls = 0;
+    TestDialog d;
+    d.watched = {WM_TIMER};
+    ASSERT_TRUE(d.Open());
+    // Anyone may post a WM_TIMER; a number in lParam is not a procedure to call.
+    EXPECT_TRUE(d.PostMessageW(WM_TIMER, 7, LPARAM(0x1234)));
+    PumpMessages();
+    EXPECT_EQ(calls, 0);
+    d.SetTimer(7, 20, [](HWND, UINT, UINT id, DWORD) { calls += id == 7 ? 1 : 100; });
+    now += std::chrono::milliseconds(20);
+    PumpMessages();
+    EXPECT_EQ(calls, 1);
+    // The registered procedure's own address, posted for another timer id, is not called either.
+    d.SetTimer(8, 1000);
+    d.PostMessageW(WM_TIMER, 8, LPARAM(0x1234));
+    PumpMessages();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(d.seen.empty()); // timers with a procedure do not reach the window
+}
+
+TEST_F(WindowTest, CloseRequestForAGoneWindowDoesNotCloseTheNextOne)
+{
+    TestDialog d;
+    ASSERT_TRUE(d.Open());
+    d.DestroyWindow();
+    std::thread([&] { d.DoCancel(); }).join(); // too late for the first window
+    const HWND second = d.Open();
+    ASSERT_TRUE(second);
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(second));
+    d.DoOK();
+    EXPECT_EQ(d.ShowModal(), IDOK);
+}
+
+TEST_F(WindowTest, FactoryKindsBeyondAreaAndControlHandTheControlOver)
+{
+    static const ControlRegistration kind{{L"TestKindProbe",
+                                           [](MObject* p, UINT id, Rect r, const wchar_t*, int, int) {
+                                               return std::unique_ptr<MControl>(std::make_unique<ProbeControl>(p, id, r));
+                                           }}};
+    TestDialog d;
+    ASSERT_TRUE(d.Open());
+    auto& pm = d.GetPaintManager();
+    std::unique_ptr<MControl> loose(pm.CreateControl(7, &d, L"TestKindProbe", 77, Rect(0, 0, 10, 10), nullptr, 1, 1));
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->GetManager(), &pm);
+    EXPECT_EQ(d.GetControl(77), nullptr);
+    EXPECT_EQ(pm.GetControls().Count() + pm.GetAreaControls().Count(), 0u);
+    EXPECT_EQ(pm.CreateControl(7, &d, L"NoSuchClass", 78, Rect(0, 0, 10, 10), nullptr, 1, 1), nullptr);
+    loose.reset();
+}
+
+TEST_F(WindowTest, PointerRestingSendsOneHoverPerVisit)
+{
+    auto now = std::chrono::steady_clock::now();
+    SetMessageClock([&] { return now; });
+    TestDialog d;
+    d.watched = {WM_MOUSEHOVER};
+    ASSERT_TRUE(d.Open());
+    auto rest = [&](int ms) {
+        now += std::chrono::milliseconds(ms);
+        PumpMessages();
+    };
+    d.Deliver(WM_MOUSEMOVE, 0, At(20, 20));
+    rest(300);
+    d.Deliver(WM_MOUSEMOVE, MK_SHIFT, At(25, 22)); // moving on starts the wait again
+    rest(300);
+    EXPECT_TRUE(d.seen.empty());
+    rest(100);
+    EXPECT_EQ(d.seen, (std::vector<std::vector<LPARAM>>{{WM_MOUSEHOVER, MK_SHIFT, At(25, 22)}}));
+    d.Deliver(WM_MOUSEMOVE, 0, At(30, 30));
+    rest(1000);
+    EXPECT_EQ(d.seen.size(), 1u); // once until the pointer has left
+    d.Deliver(WM_MOUSELEAVE);
+    d.Deliver(WM_MOUSEMOVE, 0, At(40, 40));
+    rest(400);
+    EXPECT_EQ(d.seen.size(), 2u);
+    d.Deliver(WM_MOUSELEAVE);
+    d.Deliver(WM_MOUSEMOVE, 0, At(40, 40));
+    d.Deliver(WM_MOUSELEAVE); // left before resting: no hover
+    rest(1000);
+    EXPECT_EQ(d.seen.size(), 2u);
+}
+
+TEST_F(WindowTest, ControlCursorGivesWayToTheWindowsWhenThePointerLeavesIt)
+{
+    RecordingDesktop desktop;
+    TestDialog d;
+    ASSERT_TRUE(d.Open());
+    auto& pm = d.GetPaintManager();
+    auto* link = d.AddProbe(10, Rect(10, 10, 60, 60));
+    link->SetCursorEx(L"hand");
+    auto* box = static_cast<Box*>(pm.AddControl(std::make_unique<Box>(&d, 20, Rect(100, 100, 300, 300)), 1));
+    box->Add(21, Rect(110, 110, 150, 150))->SetCursorEx(L"sizewe");
+    RecordingWindow* window = desktop->windows.back();
+    struct Step {
+        Point at;
+        CursorKind cursor;
+    } steps[] = {
+        {{20, 20}, CursorKind::Hand},      {{80, 80}, CursorKind::Arrow},  {{120, 120}, CursorKind::SizeWE},
+        {{200, 200}, CursorKind::Arrow},   {{30, 30}, CursorKind::Hand},
+    };
+    for (const auto& s : steps) {
+        d.Deliver(WM_MOUSEMOVE, 0, At(s.at.x, s.at.y));
+        EXPECT_EQ(window->cursor, s.cursor) << s.at.x << "," << s.at.y;
+    }
+    d.Deliver(WM_MOUSELEAVE);
+    EXPECT_EQ(window->cursor, CursorKind::Arrow);
+    d.DestroyWindow();
+}
+
+TEST_F(WindowTest, MessagesToAGoneWindowFindNobody)
+{
+    TestDialog d;
+    d.watched = {kPing};
+    ASSERT_TRUE(d.Open());
+    const HWND h = d.GetSafeHwnd();
+    // Answered on the window thread while another thread waits for the answer.
+    std::atomic<LRESULT> answer{-1};
+    std::thread sender([&] { answer = Lumo::SendMessageW(h, WM_ERASEBKGND, 0, 0); });
+    while (answer == -1)
+        PumpMessages();
+    sender.join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(d.PostMessageW(kPing, 1));
+    d.DestroyWindow();
+    PumpMessages();
+    EXPECT_TRUE(d.seen.empty()); // what was queued for the window went with it
+    EXPECT_FALSE(Lumo::PostMessageW(h, kPing, 2, 0));
+    LRESULT late = -1;
+    std::thread([&] { late = Lumo::SendMessageW(h, WM_ERASEBKGND, 0, 0); }).join();
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(d.PostMessageW(kPing, 3), 0);
 }

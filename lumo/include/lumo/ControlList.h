@@ -13,11 +13,13 @@ class MControl;
 std::recursive_mutex& ControlTreeLock();
 
 // An owning list of controls that stays valid while it is walked: a control removed
-// during a walk (a notification handler closing a page, say) is unlisted at once but
-// destroyed only when the outermost walk is over.
+// during a walk (a notification handler closing a page, say) is unlisted at once, its
+// life ends (MControl::Watch), and it is destroyed when the outermost walk is over. The
+// list itself may die during a walk (a handler deleting the window): its controls go at
+// once, and the walk finds nothing more.
 class ControlList {
 public:
-    ControlList() = default;
+    ControlList();
     ~ControlList();
     ControlList(const ControlList&) = delete;
     ControlList& operator=(const ControlList&) = delete;
@@ -28,17 +30,21 @@ public:
     // Detaches and returns the control without destroying it.
     std::unique_ptr<MControl> Release(MControl* control);
     void Clear();
+    // Destroys every control now, also those a walk still waits to destroy (the owner is
+    // going away and nothing may outlive it).
+    void DestroyAll();
 
     // Calls fn(control) for each listed control in order until fn returns true;
-    // returns whether it did.
+    // returns whether it did. fn must not use a control after calling into it without
+    // checking the control's Watch().
     template <typename Fn>
     bool ForEach(Fn&& fn) const
     {
         std::lock_guard lock(ControlTreeLock());
-        Walk walk(*this);
-        const std::size_t count = m_items.size();
-        for (std::size_t i = 0; i < count && i < m_items.size(); ++i) {
-            MControl* c = m_items[i].get();
+        Walk walk(m_state);
+        const std::size_t count = walk.state->items.size();
+        for (std::size_t i = 0; i < count && i < walk.state->items.size(); ++i) {
+            MControl* c = walk.state->items[i].get();
             if (c && fn(c))
                 return true;
         }
@@ -49,9 +55,9 @@ public:
     bool ForEachReverse(Fn&& fn) const
     {
         std::lock_guard lock(ControlTreeLock());
-        Walk walk(*this);
-        for (std::size_t i = m_items.size(); i-- > 0;) {
-            MControl* c = i < m_items.size() ? m_items[i].get() : nullptr;
+        Walk walk(m_state);
+        for (std::size_t i = walk.state->items.size(); i-- > 0;) {
+            MControl* c = i < walk.state->items.size() ? walk.state->items[i].get() : nullptr;
             if (c && fn(c))
                 return true;
         }
@@ -65,16 +71,20 @@ public:
     int IndexOf(const MControl* control) const;
 
 private:
-    struct Walk {
-        explicit Walk(const ControlList& l);
-        ~Walk();
-        const ControlList& list;
+    // Shared with running walks, so a walk ends safely when the list died under it.
+    struct State {
+        std::vector<std::unique_ptr<MControl>> items;
+        std::vector<std::unique_ptr<MControl>> removed;
+        int walking = 0;
     };
-    void Compact() const;
+    struct Walk {
+        explicit Walk(const std::shared_ptr<State>& s);
+        ~Walk();
+        std::shared_ptr<State> state;
+    };
+    static void Compact(State& state);
 
-    mutable std::vector<std::unique_ptr<MControl>> m_items;
-    mutable std::vector<std::unique_ptr<MControl>> m_removed;
-    mutable int m_walking = 0;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace Lumo

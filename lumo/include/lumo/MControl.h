@@ -1,6 +1,8 @@
 #pragma once
 #include "lumo/Canvas.h"
 #include "lumo/ControlList.h"
+#include "lumo/ControlRef.h"
+#include "lumo/Lifetime.h"
 #include "lumo/MObject.h"
 
 #include <atomic>
@@ -101,6 +103,9 @@ public:
     void SetParent(MObject* parent) { m_parent = parent; }
     UINT GetControlID() const { return m_id; }
     MControl* GetHotChild() const { return m_hotChild; }
+    // Turns false once the control is removed from its owner or destroyed; routing checks
+    // it after every handler it calls.
+    LifeWatch Watch() const { return LifeWatch(m_life); }
 
     int SendMessageW(UINT code, UINT wParam, LPARAM lParam);
 
@@ -146,6 +151,8 @@ protected:
     void TakeFocus();
     // Whether a child with this id gets the untranslated point (a panel's own scroll bars).
     static bool KeepsWindowPoint(const MControl* child) { return child->m_id == 1 || child->m_id == 2; }
+    // The child a press at pt falls on (the last one in the list that takes presses).
+    MControl* PressedChild(Point pt, Point local);
 
     MObject* m_parent = nullptr;
     PaintManager* m_manager = nullptr;
@@ -165,10 +172,14 @@ protected:
     int m_imageECM = 0;
     ControlList m_areaControls;
     ControlList m_controls;
-    MControl* m_hotChild = nullptr;
+    ControlRef m_hotChild;
     std::unique_ptr<Canvas> m_cache;
     std::wstring m_tooltip;
     CursorKind m_cursor = CursorKind::None;
+
+private:
+    friend class ControlList; // ends the life of a control it unlists for destruction
+    Lifetime m_life;
 };
 
 } // namespace Lumo

@@ -125,6 +125,7 @@ private:
     std::mutex m_closeLock; // guards the two below against other threads' close requests
     HWND m_closeTarget;
     int m_pendingClose = 0;
+    bool m_hadWindow = false;
 
     MShadow& Shadow();
     std::unique_ptr<MShadow> m_shadow;

@@ -1,4 +1,5 @@
 #pragma once
+#include "lumo/Lifetime.h"
 #include "lumo/MessageLoop.h"
 #include "lumo/Messages.h"
 #include "lumo/Types.h"
@@ -98,6 +99,9 @@ public:
     bool RegisterSuperClass() { return true; }
 
     PlatformWindow* GetPlatformWindow() const { return m_platform.get(); }
+    // False once the window object is destroyed (a handler may delete it, typically from
+    // PostNcDestroy): message handling checks it after every handler it calls.
+    LifeWatch Watch() const { return LifeWatch(m_life); }
     // The window object behind a handle, null when it is gone.
     static MWindow* FromHandle(HWND hwnd);
     // Entry of every message the queue delivers to this window.
@@ -126,6 +130,7 @@ private:
     mutable std::mutex m_paintLock; // guards the two below; other threads invalidate
     Rect m_invalid;
     Size m_clientSize;
+    Lifetime m_life;
 };
 
 // Enables or disables input to the window behind a handle.

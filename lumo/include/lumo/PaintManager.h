@@ -1,6 +1,8 @@
 #pragma once
 #include "lumo/Canvas.h"
 #include "lumo/ControlList.h"
+#include "lumo/ControlRef.h"
+#include "lumo/Lifetime.h"
 #include "lumo/MTimer.h"
 #include "lumo/MessageLoop.h"
 #include "lumo/Theme.h"
@@ -35,6 +37,8 @@ constexpr UINT TIMER_OVERLAY_HOLD = 66;
 constexpr UINT TIMER_OVERLAY_FADE = 88;
 constexpr UINT TIMER_PROGRESS = 99;
 constexpr UINT TIMER_CARET = 6553;
+// The wait for the pointer to rest before WM_MOUSEHOVER.
+constexpr UINT TIMER_HOVER = 6556;
 
 // The heart of one window: owns its top-level controls, routes the window's input to
 // them, composes the window's picture and keeps its images, fonts and timers.
@@ -51,8 +55,13 @@ public:
     Rect GetClientRect() const;
     // Releases every control, image, font and timer; runs once.
     void DestroyData();
+    // False once the manager is released or destroyed: routing that called a handler
+    // checks it before it touches the manager again.
+    LifeWatch Watch() const { return LifeWatch(m_life); }
 
     // ---- controls ----
+    // Kind 1 lists the control above the areas, kind 0 among them; any other kind hands the
+    // unlisted control to the caller, who owns it from then on.
     MControl* CreateControl(UINT kind, MObject* parent, const wchar_t* className, UINT id, Rect rect,
                             const wchar_t* title, int visible, int enabled);
     // Lists a control built by the caller: kind 1 control, kind 0 area.
@@ -188,6 +197,11 @@ private:
     void Present(const Rect& update);
     UINT ModifierCode() const;
     void ArmTracking();
+    void RouteMoveToControls(UINT flags, Point pt);
+    void RestartHoverWait();
+    void StopHoverWait();
+    void OnHoverTime();
+    void ShowWindowCursor();
     void StartDrag(Point pt);
     void CancelDrag();
     void DeliverDroppedFiles();
@@ -204,8 +218,8 @@ private:
     UINT m_tickId = 0;
 
     // input state
-    MControl* m_hover = nullptr;
-    MControl* m_focus = nullptr;
+    ControlRef m_hover;
+    ControlRef m_focus;
     bool m_pressed = false;
     bool m_captured = false;
     bool m_tracking = false;
@@ -216,12 +230,16 @@ private:
     Point m_dragStart;
     std::unique_ptr<DragSession> m_drag;
     Point m_lastMouse;
+    UINT m_lastFlags = 0;
+    bool m_hoverPending = false;     // tracking armed, WM_MOUSEHOVER not yet sent
+    bool m_cursorClaimed = false;    // a control showed its cursor during this move
+    CursorKind m_cursorShown{};      // None: the window's own cursor
     bool m_active = true;
     Size m_minTrack;
     Size m_maxTrack;
 
     // tooltip
-    MControl* m_tooltipOwner = nullptr;
+    ControlRef m_tooltipOwner;
     UINT m_tooltipId = 0;
     std::wstring m_tooltipText;
     Rect m_tooltipRect;
@@ -248,6 +266,8 @@ private:
     std::unique_ptr<Overlay> m_overlay;
     std::unique_ptr<ControlTimers> m_timers;
     std::unique_ptr<Caret> m_caret;
+
+    Lifetime m_life;
 
     friend class Overlay;
 };

@@ -83,6 +83,8 @@ public:
     // Held state of VK_SHIFT, VK_CONTROL, VK_MENU, VK_F4, mouse buttons.
     virtual bool IsKeyHeld(UINT virtualKey) const = 0;
     virtual int GetCaretBlinkTime() const { return 530; }
+    // How long the pointer must rest before the window hears WM_MOUSEHOVER.
+    virtual int GetHoverTime() const { return 400; }
     // Whether windows can be shown with per-pixel translucency (a compositing desktop).
     virtual bool SupportsPerPixelAlpha() const { return false; }
     // The desktop's clipboard text (empty when it holds none).
