@@ -9,7 +9,7 @@ packages=(
   libpulse-dev libx11-dev libxext-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest
   fonts-open-sans fonts-liberation2
-  dpkg-dev file librsvg2-bin appstream
+  dpkg-dev file librsvg2-bin appstream dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do
