@@ -91,9 +91,10 @@ bool NormalizeEntryName(const std::string& name, size_t maxDepth, EntryPlan& pla
     return depth > 0;
 }
 
-UnzipResult ReadCurrentEntry(void* zip, unz_file_info64& info, std::string& name)
+// `buffer` is reused from entry to entry.
+UnzipResult ReadCurrentEntry(void* zip, unz_file_info64& info, std::vector<char>& buffer, std::string& name)
 {
-    std::vector<char> buffer(kMaxNameBytes + 1, '\0');
+    buffer.resize(kMaxNameBytes + 1);
     if (unzGetCurrentFileInfo64(zip, &info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
         return UnzipResult::Corrupt;
     if (info.size_filename > kMaxNameBytes)
@@ -142,14 +143,15 @@ UnzipResult PlanArchive(void* zip, const UnzipLimits& limits, size_t baseLength,
 {
     uint64_t total = 0;
     uint64_t nameBytes = 0;
+    std::vector<char> buffer;
+    std::string name;
     int rc = unzGoToFirstFile(zip);
     for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         if (plans.size() >= limits.maxEntries)
             return UnzipResult::TooLarge;
         unz_file_info64 info {};
-        std::string name;
         EntryPlan plan;
-        if (UnzipResult r = ReadCurrentEntry(zip, info, name); r != UnzipResult::Done)
+        if (UnzipResult r = ReadCurrentEntry(zip, info, buffer, name); r != UnzipResult::Done)
             return r;
         if (UnzipResult r = PlanEntry(info, name, limits.maxDepth, plan); r != UnzipResult::Done)
             return r;
