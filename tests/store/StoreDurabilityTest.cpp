@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <map>
@@ -26,9 +27,16 @@ constexpr int kEventsPerMacro = 5;
 constexpr int kReplacedMacro = 1;
 constexpr int kCustomColours = 8;
 // A child waits this long for nothing but its own kill; the parent never waits this long.
-constexpr auto kOrphanDeadline = std::chrono::seconds(40);
-// How long the parent waits for one report of a child before it gives up on the round.
-constexpr auto kReportTimeout = std::chrono::seconds(15);
+constexpr auto kOrphanDeadline = std::chrono::seconds(60);
+// All the waiting of one test together: a stuck child fails the test instead of hanging it.
+constexpr auto kTestBudget = std::chrono::seconds(45);
+
+// What is left of a test's budget, for one wait.
+std::chrono::milliseconds Left(Clock::time_point deadline)
+{
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
 
 std::vector<MacroRecordData> EventsOf(int macroId, int value = 0x41)
 {
@@ -141,6 +149,7 @@ TEST(StoreDurability, KillWhileCreatingLeavesAFileThatOpensWithEveryTable)
     const auto creation = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before);
     std::uniform_int_distribution<long> pause(0, std::max<long>(2 * creation.count(), 2000));
     std::mt19937 random(std::random_device{}());
+    const auto deadline = Clock::now() + kTestBudget;
 
     for (int kill = 0; kill < kKills; ++kill) {
         RemoveDatabase(file);
@@ -153,7 +162,7 @@ TEST(StoreDurability, KillWhileCreatingLeavesAFileThatOpensWithEveryTable)
             });
             ASSERT_TRUE(child.Started());
             int started = 0;
-            ASSERT_TRUE(child.Read(started, kReportTimeout)) << "child did not start";
+            ASSERT_TRUE(child.Read(started, Left(deadline))) << "child did not start before kill " << kill;
             std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
             child.Kill();
         }
@@ -190,6 +199,7 @@ TEST(StoreDurability, KilledWriterNeverCorruptsOrLosesACommit)
     const std::filesystem::path file = dir.Path() / "durable.db";
     std::mt19937 random(std::random_device{}());
     std::set<int> reported;
+    const auto deadline = Clock::now() + kTestBudget;
 
     for (int kill = 0; kill < kKills; ++kill) {
         Child child([&](int fd) { WriteUntilKilled(file, (kill + 1) * 100000, fd); });
@@ -197,10 +207,10 @@ TEST(StoreDurability, KilledWriterNeverCorruptsOrLosesACommit)
         // The writer is under way once it reports its first commit; then kill it after a random
         // number of further commits and a random pause, so the signal lands anywhere.
         int id = 0;
-        ASSERT_TRUE(child.Read(id, kReportTimeout)) << "no commit reported before kill " << kill;
+        ASSERT_TRUE(child.Read(id, Left(deadline))) << "no commit reported before kill " << kill;
         reported.insert(id);
         const int waitFor = std::uniform_int_distribution<int>(0, 6)(random);
-        for (int n = 0; n < waitFor && child.Read(id, kReportTimeout); ++n)
+        for (int n = 0; n < waitFor && child.Read(id, std::min(Left(deadline), std::chrono::milliseconds(2000))); ++n)
             reported.insert(id);
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
         EXPECT_TRUE(child.Kill()) << "writer stopped by itself";
