@@ -89,7 +89,7 @@ void CStripPushButton::DrawControl(Canvas& dc, Rect)
             return;
         for (int i = 0; i < 4; ++i) {
             cache->CopyFrom(dc, m_rect, Point(i * w, 0));
-            StripFace::Clip clip(*cache, Rect(i * w, 0, i * w + w, h));
+            Canvas::ClipGuard clip(*cache, Rect(i * w, 0, i * w + w, h));
             PaintCell(*cache, i, Rect(i * w, 0, i * w + w, h));
         }
     }
