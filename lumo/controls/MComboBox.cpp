@@ -145,8 +145,8 @@ void CComboBoxList::DrawControl(Canvas& dc, Rect)
     if (r.IsRectEmpty())
         return;
     Canvas::ClipGuard clip(dc, r);
-    std::lock_guard lock(m_lock);
     const bool scrolling = GetMaxOffset() > 0;
+    std::lock_guard lock(m_lock);
     const int textRight = r.right - (scrolling ? 10 : 4);
     for (int i = 0; i < int(m_items.size()); ++i) {
         const int top = r.top + i * kRowHeight - m_offset;
@@ -197,10 +197,9 @@ bool CComboBoxWnd::Open(HWND ownerWindow, Rect screenRect, const std::wstring& b
     m_pm.SetBackColor(CurrentTheme().windowBody, CurrentTheme().windowBorder);
     if (!Create(ownerWindow, L"ComboBoxWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, screenRect))
         return false;
-    if (!backImage.empty())
-        m_pm.LoadBKImage(backImage);
-    else if (backId)
-        m_pm.LoadBKImage(backId, backType);
+    // A background picture is stretched over the window as a nine-grid.
+    if ((!backImage.empty() && m_pm.LoadBKImage(backImage)) || (backId && m_pm.LoadBKImage(backId, backType)))
+        m_pm.SetBackMode(BACK_MODE_NINEGRID, 10);
     if (m_list) {
         m_list->SetTextColor(textColor);
         m_list->SetItems(std::move(items));
@@ -456,8 +455,10 @@ void MComboBox::OpenDropDown()
         m_dropDown.reset();
         return;
     }
-    if (CComboBoxList* list = m_dropDown->GetList())
+    if (CComboBoxList* list = m_dropDown->GetList()) {
         list->SetFont(m_fontName.c_str(), m_fontSize, m_fontStyle);
+        list->SetHotRow(m_curSel); // the keys start from the chosen row
+    }
     m_open = 1;
     UpdateControl(1);
 }

@@ -560,7 +560,7 @@ void MEdit::DrawText(Canvas& dc)
             compX1 = left + XOfIndex(shown, column);
             compX2 = left + XOfIndex(shown, column + m_editor.GetComposition().size());
         }
-        MRender::DrawString(dc, shown, Rect(left, top, left + 100000, top + lh), font, color, DT_LEFT, DT_TOP);
+        MRender::DrawString(dc, shown, Rect(left, top, left + 100000, top + lh), font, color, DT_LEFT, DT_VCENTER);
         if (compX2 > compX1)
             MRender::DrawColor(dc, Rect(compX1, top + lh - 2, compX2, top + lh - 1), CurrentTheme().accent);
     }

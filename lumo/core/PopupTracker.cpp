@@ -12,6 +12,7 @@ namespace {
 struct Entry {
     HWND popup;
     HWND owner;
+    bool active = false; // the pop-up holds the activation
 };
 std::mutex g_lock;
 std::vector<Entry> g_open;
@@ -26,7 +27,7 @@ bool IsPress(UINT message)
 void Open(HWND popup, HWND owner)
 {
     std::lock_guard lock(g_lock);
-    g_open.push_back({popup, owner});
+    g_open.push_back({popup, owner, false});
 }
 
 void Closed(HWND popup)
@@ -43,22 +44,28 @@ bool IsOpen(HWND popup)
 
 void BeforeMessage(HWND target, UINT message, WPARAM wParam)
 {
-    const bool press = IsPress(message);
-    const bool ownerGone = (message == WM_NCACTIVATE && wParam == 0) || message == WM_DESTROY;
-    if (!press && !ownerGone)
-        return;
-    std::vector<HWND> closing;
+    std::vector<HWND> closing, asked;
     {
         std::lock_guard lock(g_lock);
-        for (const Entry& e : g_open) {
-            if (e.popup == target)
+        const bool anyActive = std::any_of(g_open.begin(), g_open.end(), [](const Entry& e) { return e.active; });
+        for (Entry& e : g_open) {
+            if (e.popup == target) {
+                if (message == WM_NCACTIVATE)
+                    e.active = wParam != 0;
+                else if (message == WM_POPUP_OWNER_INACTIVE && !anyActive)
+                    closing.push_back(e.popup);
                 continue;
-            if (press || e.owner == target)
+            }
+            if (IsPress(message) || (message == WM_DESTROY && e.owner == target))
                 closing.push_back(e.popup);
+            else if (message == WM_NCACTIVATE && wParam == 0 && e.owner == target)
+                asked.push_back(e.popup); // decided once the activation has settled
         }
     }
     for (HWND popup : closing)
         PostMessageW(popup, WM_CLOSE, 0, 0);
+    for (HWND popup : asked)
+        PostMessageW(popup, WM_POPUP_OWNER_INACTIVE, 0, 0);
 }
 
 } // namespace Lumo::PopupTracker

@@ -167,6 +167,19 @@ TEST_F(ComboTest, TheOwnerLosingActivationClosesTheDropDown)
     EXPECT_FALSE(PopupTracker::IsOpen(dropHwnd));
 }
 
+TEST_F(ComboTest, ActivationThatGoesToTheDropDownKeepsItOpen)
+{
+    // Desktops whose focus follows the pointer may hand the activation to the pop-up.
+    Open(Rect(100, 100, 500, 400), Rect(20, 20, 220, 58), 3);
+    Press(dialog.GetSafeHwnd(), 100, 40);
+    const HWND dropHwnd = combo->GetDropDown()->GetSafeHwnd();
+    PostMessageW(dialog.GetSafeHwnd(), WM_NCACTIVATE, 0, 0);
+    PostMessageW(dropHwnd, WM_NCACTIVATE, 1, 0);
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(dropHwnd));
+    EXPECT_TRUE(combo->IsDropped());
+}
+
 TEST_F(ComboTest, DestroyingTheBoxWithItsListOpenLeavesNothingBehind)
 {
     Open(Rect(100, 100, 500, 400), Rect(20, 20, 220, 58), 3);
