@@ -208,6 +208,17 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+bool WriteDamagedZip(const std::string& path, std::vector<ZipEntry> entries, const std::string& folder)
+{
+    entries.push_back({ folder + "data.txt", "PAYLOAD-CONTENT", 0, true });
+    if (!WriteZip(path, entries))
+        return false;
+    std::string bytes = ReadFile(path);
+    ReplaceAll(bytes, "PAYLOAD-CONTENT", "PAYLOAD-CONTENX");
+    WriteFile(path, bytes);
+    return true;
+}
+
 bool WriteLyingZip(const std::string& path, const std::string& name, const std::string& data, uint64_t declaredSize,
                    uint32_t declaredCrc)
 {

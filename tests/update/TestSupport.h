@@ -65,6 +65,9 @@ struct ZipEntry {
 };
 // Writes a zip archive with minizip; false when minizip refuses.
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
+// The entries and, last, a stored entry `<folder>data.txt` whose bytes are altered after
+// packing, so that its CRC fails.
+bool WriteDamagedZip(const std::string& path, std::vector<ZipEntry> entries, const std::string& folder = {});
 // An archive whose single deflated entry declares other sizes and CRC than its data has.
 bool WriteLyingZip(const std::string& path, const std::string& name, const std::string& data, uint64_t declaredSize,
                    uint32_t declaredCrc);

@@ -171,24 +171,12 @@ TEST_F(UnzipTest, StopsBombsDamageAndCorruptionAndRemovesWhatItWrote)
           [&](const std::string& p) { return WriteLyingZip(p, "short", std::string(4096, 'y'), 8192, 0); },
           UnzipResult::Corrupt },
         { "data altered after packing",
-          [&](const std::string& p) {
-              if (!WriteZip(p, { { "first.txt", "harmless" }, { "data.txt", "PAYLOAD-CONTENT", 0, true } }))
-                  return false;
-              std::string bytes = ReadFile(p);
-              ReplaceAll(bytes, "PAYLOAD-CONTENT", "PAYLOAD-CONTENX");
-              WriteFile(p, bytes);
-              return true;
-          },
+          [&](const std::string& p) { return WriteDamagedZip(p, { { "first.txt", "harmless" } }); },
           UnzipResult::Corrupt },
         { "deep folders near the path limit, then damaged data",
           [&](const std::string& p) {
               const std::string deep = Repeat(std::string(250, 'd') + "/", 15);
-              if (!WriteZip(p, { { deep + "a.txt", "a" }, { deep + "e/", "" }, { deep + "data.txt", "PAYLOAD-CONTENT", 0, true } }))
-                  return false;
-              std::string bytes = ReadFile(p);
-              ReplaceAll(bytes, "PAYLOAD-CONTENT", "PAYLOAD-CONTENX");
-              WriteFile(p, bytes);
-              return true;
+              return WriteDamagedZip(p, { { deep + "a.txt", "a" }, { deep + "e/", "" } }, deep);
           },
           UnzipResult::Corrupt },
         { "encrypted entry",
