@@ -1,5 +1,6 @@
 #include "lumo/MDialog.h"
 
+#include "lumo/MAirBladder.h"
 #include "lumo/MControl.h"
 #include "lumo/MShadow.h"
 
@@ -102,6 +103,18 @@ Point MDialog::GetAirBladderPoint(MControl* control, UINT align)
     const Rect r = control->GetRect();
     const int x = align == 0 ? r.left : align == 1 ? (r.left + r.right) / 2 : r.right;
     return ClientToScreen(Point(x, r.bottom));
+}
+
+MAirBladder& MDialog::GetAirBladder()
+{
+    if (!m_airBladder)
+        m_airBladder = std::make_unique<MAirBladder>(*this);
+    return *m_airBladder;
+}
+
+void MDialog::SetAirBladderMsg(const wchar_t* text, Point screenPoint, AIRBLADDER_TYPE type)
+{
+    GetAirBladder().SetAirBladderMsg(text, screenPoint, type);
 }
 
 void MDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }

@@ -7,6 +7,8 @@ namespace Lumo {
 
 class MControl;
 class MShadow;
+class MAirBladder;
+enum AIRBLADDER_TYPE : int;
 
 // The skinned top-level window: owns a PaintManager, turns window messages into control
 // input and hands its controls' notifications to OnMessage.
@@ -92,6 +94,9 @@ public:
     // An empty rect places a 200 x 58 box centred 2 pixels above the bottom of the client area.
     void SetMessage(const std::wstring& text, Rect rect, MsgLevel level = MSG_INFO);
     void SetProgress(int percent, const std::wstring& text, Rect rect);
+    // The window's hint bubble at a screen point; an empty text hides it.
+    void SetAirBladderMsg(const wchar_t* text, Point screenPoint, AIRBLADDER_TYPE type);
+    MAirBladder& GetAirBladder();
     void SetupBackTranslucent();
     // Whole-window translucency: a constant alpha below 255, or a colour key.
     void SetBackTranslucent(BYTE alpha, COLORREF colorKey);
@@ -129,6 +134,7 @@ private:
 
     MShadow& Shadow();
     std::unique_ptr<MShadow> m_shadow;
+    std::unique_ptr<MAirBladder> m_airBladder;
 };
 
 } // namespace Lumo
