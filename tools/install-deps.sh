@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libminizip-dev zlib1g-dev libsodium-dev
   libpulse-dev libx11-dev libxext-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest
-  fonts-open-sans fonts-liberation2
+  fonts-open-sans fonts-liberation2 fonts-noto-cjk
   dpkg-dev file librsvg2-bin appstream dbus-daemon
 )
 missing=()

@@ -9,6 +9,10 @@
 #include <algorithm>
 
 namespace Lumo {
+namespace {
+// Readable on the greyed thumb of a disabled slider.
+constexpr ARGB kDisabledText = 0xFFA0A8B4;
+} // namespace
 
 MSlider::MSlider(MObject* parent, UINT id, Rect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled)
@@ -137,8 +141,8 @@ void MSlider::DrawControl(Canvas& dc, Rect)
         const int frame = !m_enabled ? 3 : (m_state == 0 ? 0 : 1);
         Face::DrawFrameAt(cache, m_thumbImage, frame, thumb.TopLeft());
         if (m_showText && m_thumbImage)
-            MRender::DrawString(cache, std::to_wstring(m_progress * m_scale), thumb, GetFontSpec(), m_textColor,
-                                DT_CENTER, DT_VCENTER);
+            MRender::DrawString(cache, std::to_wstring(m_progress * m_scale), thumb, GetFontSpec(),
+                                m_enabled ? m_textColor : kDisabledText, DT_CENTER, DT_VCENTER);
     });
 }
 

@@ -1,9 +1,11 @@
-// lumo_demo [--close-after MS] [--shot FILE] [--hover X,Y]
+// lumo_demo [--gallery] [--close-after MS] [--shot FILE] [--hover X,Y]
 // Opens a skinned dialog with a caption, a close button, an overlay message and a
 // progress overlay. The close button ends it; --close-after ends it by itself, and
 // --shot writes the last composed picture to a PNG file on the way out, and --hover
 // puts the pointer over a client point as if the mouse were there (for screenshots).
+// --gallery opens the gallery of the library's controls instead.
 #include "DemoControls.h"
+#include "Gallery.h"
 
 #include "lumo/MDialog.h"
 #include "lumo/MRender.h"
@@ -106,14 +108,26 @@ int main(int argc, char** argv)
     int closeAfter = 0;
     const char* shot = nullptr;
     int hoverX = -1, hoverY = -1;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool gallery = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gallery") == 0) {
+            gallery = true;
+            continue;
+        }
+        if (i + 1 == argc)
+            break;
         if (std::strcmp(argv[i], "--close-after") == 0)
             closeAfter = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--shot") == 0)
             shot = argv[i + 1];
         else if (std::strcmp(argv[i], "--hover") == 0)
             std::sscanf(argv[i + 1], "%d,%d", &hoverX, &hoverY);
+        else
+            continue;
+        ++i; // the option's value
     }
+    if (gallery)
+        return Demo::RunGallery(closeAfter, shot, Lumo::Point(hoverX, hoverY));
     DemoDialog dialog;
     dialog.closeAfterMs = closeAfter;
     if (shot)

@@ -73,7 +73,7 @@ protected:
     void OnClick() override;
     void OnSpace() override;
 
-private:
+protected:
     std::wstring m_group;
 };
 
@@ -94,7 +94,7 @@ public:
     int OnControlLButtonDown(UINT flags, Point pt) override;
     int OnControlLButtonUp(UINT flags, Point pt) override;
 
-private:
+protected:
     void SetState(int state);
     const ImgResInfo* m_on = nullptr;
     int m_check = 0;

@@ -37,7 +37,7 @@ public:
     int OnControlLButtonDown(UINT flags, Point pt) override;
     int OnControlLButtonUp(UINT flags, Point pt) override;
 
-private:
+protected:
     void SetState(int state);
 
     int m_state = 0;
@@ -65,7 +65,7 @@ public:
     int OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     void SetControlRect(Rect rect) override;
 
-private:
+protected:
     void Layout();
     CColorButton* m_buttons[kColors] = {};
     COLORREF m_selected = 0x0000FF;

@@ -35,7 +35,7 @@ public:
     int OnControlLButtonUp(UINT flags, Point pt) override;
     int OnControlScroll(int delta, UINT flags, Point pt) override;
 
-private:
+protected:
     void PlaceThumb();
     int ThumbOffset() const;
     void SetState(int state);
@@ -68,7 +68,7 @@ public:
     int OnControlTimer() override;
     void DrawControl(Canvas& dc, Rect clip) override;
 
-private:
+protected:
     const ImgResInfo* m_fore = nullptr;
     int m_progress = 0;
     int m_max = 100;
@@ -95,7 +95,7 @@ public:
     void DrawControl(Canvas& dc, Rect clip) override;
     int OnControlLButtonDown(UINT flags, Point pt) override;
 
-private:
+protected:
     int m_min = 1;
     int m_max = 5;
     int m_level = 1;

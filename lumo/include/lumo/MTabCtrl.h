@@ -77,7 +77,7 @@ public:
     int OnControlLButtonUp(UINT flags, Point pt) override;
     int OnControlTimer() override;
 
-private:
+protected:
     int ItemAt(Point pt) const;
     void ShowPages();
     void ClearHover();
