@@ -1,5 +1,6 @@
 #include "FaceCache.h"
 
+#include "StripFace.h"
 #include "lumo/MRender.h"
 
 #include <algorithm>
@@ -37,11 +38,11 @@ void DrawFrame(Canvas& dc, const ImgResInfo* info, int frame, const Rect& dest, 
 {
     if (!info || !info->image || dest.IsRectEmpty())
         return;
-    const Rect src = FrameSource(*info, frame);
-    if (border > 0)
-        MRender::DrawImageFrame(dc, info->image->Frame(), dest, src.left, src.top, src.Width(), src.Height(), border);
-    else
-        dc.DrawScaled(info->image->Frame(), src, dest);
+    if (border > 0) {
+        StripFace::DrawFrame(dc, info, frame, dest, border, border, border, border);
+        return;
+    }
+    dc.DrawScaled(info->image->Frame(), FrameSource(*info, frame), dest);
 }
 
 void DrawFrameAt(Canvas& dc, const ImgResInfo* info, int frame, Point at)

@@ -5,6 +5,7 @@
 #include "lumo/MControl.h"
 #include "lumo/MDialog.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/Manager.h"
 #include "lumo/PlatformWindow.h"
 
@@ -13,10 +14,6 @@
 namespace Lumo {
 namespace {
 constexpr int kFontPx = 13;
-constexpr ARGB kText = 0xFFE6EDF5;
-// Drawn when the skin has no bubble images: the theme's raised surface and its accent.
-constexpr ARGB kFill = 0xFF1A2230;
-constexpr ARGB kEdge = 0xFF29B6D9;
 
 FontSpec BubbleFont() { return FontSpec{Manager::GetFontName(), kFontPx, 0}; }
 } // namespace
@@ -64,7 +61,8 @@ std::unique_ptr<Canvas> MAirBladder::Render(const std::wstring& text, AIRBLADDER
     if (m_back)
         MRender::DrawImageFrame(*canvas, m_back->Frame(), box, 0, 0, m_back->Width(), m_back->Height(), kBorder);
     else
-        MRender::DrawRoundRectangle(*canvas, box, 6, kFill, kEdge, 1);
+        // Without the skin's pictures: the theme's raised surface edged in its accent.
+        MRender::DrawRoundRectangle(*canvas, box, 6, CurrentTheme().surfaceHover, CurrentTheme().accent, 1);
     // The arrow: its tip at the edge of the picture that faces the point.
     const Image* arrow = m_arrows[type].get();
     if (arrow) {
@@ -80,7 +78,7 @@ std::unique_ptr<Canvas> MAirBladder::Render(const std::wstring& text, AIRBLADDER
     }
     Rect textRect = box;
     textRect.DeflateRect(kPadX, kPadY);
-    MRender::DrawString(*canvas, text, textRect, font, kText, DT_LEFT, DT_TOP, true);
+    MRender::DrawString(*canvas, text, textRect, font, CurrentTheme().text, DT_LEFT, DT_TOP, true);
     return canvas;
 }
 

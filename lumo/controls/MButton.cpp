@@ -4,6 +4,7 @@
 #include "Registration.h"
 #include "lumo/MAirBladder.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/MWindow.h"
 #include "lumo/PaintManager.h"
 
@@ -263,8 +264,8 @@ void CIconButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)
 {
     // A soft plate shows hover and check; the icon sits above the title.
     if (cell == BUTTON_HOVER || cell == BUTTON_PRESSED)
-        MRender::DrawRoundRectangle(cache, cellRect, 6, cell == BUTTON_PRESSED ? 0x3329B6D9 : 0x1FFFFFFF,
-                                    cell == BUTTON_PRESSED ? 0xFF29B6D9 : 0, cell == BUTTON_PRESSED ? 1 : 0);
+        MRender::DrawRoundRectangle(cache, cellRect, 6, cell == BUTTON_PRESSED ? CurrentTheme().accentDeep : CurrentTheme().surfaceHover,
+                                    cell == BUTTON_PRESSED ? CurrentTheme().accent : 0, cell == BUTTON_PRESSED ? 1 : 0);
     const int titleHeight = m_title.empty() ? 0 : m_fontSize + 4;
     const int top = cellRect.top + (cellRect.Height() - m_iconHeight - titleHeight) / 2;
     PaintIcon(cache, cell, Point(cellRect.left + (cellRect.Width() - m_iconWidth) / 2, top));

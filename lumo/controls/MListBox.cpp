@@ -4,23 +4,21 @@
 #include "Registration.h"
 #include "lumo/MImageList.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/Manager.h"
 #include "lumo/Notifications.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 
 namespace Lumo {
 namespace {
-constexpr ARGB kHover = 0x1FFFFFFF;
 constexpr int kIcon = 20;
 constexpr int kInset = 10;
 } // namespace
 
 MListBox::MListBox(MObject* parent, UINT id, Rect rect, int visible) : MPanel(parent, id, rect, visible, 1)
 {
-    m_textColor = 0xFFE6EDF5;
+    m_textColor = CurrentTheme().text;
 }
 
 MListBox::~MListBox() = default;
@@ -108,10 +106,7 @@ void MListBox::DrawControl(Canvas& dc, Rect)
 {
     Face::DrawCells(*this, dc, 1, 0, [&](Canvas& cache, int, const Rect& cell) {
         const Point offset = GetScrollOffset();
-        cairo_t* cr = cache.Cairo();
-        cairo_save(cr);
-        cairo_rectangle(cr, cell.left, cell.top, cell.Width(), cell.Height());
-        cairo_clip(cr);
+        const Canvas::ClipGuard clip(cache, cell);
         const int dx = cell.left - m_rect.left, dy = cell.top - m_rect.top - offset.y;
         for (int i = 0; i < GetCount(); ++i) {
             Rect r = RowRect(i);
@@ -121,7 +116,7 @@ void MListBox::DrawControl(Canvas& dc, Rect)
             if (i == m_selected)
                 MRender::DrawColor(cache, r, Manager::GetSelectColor());
             else if (i == m_hover)
-                MRender::DrawColor(cache, r, kHover);
+                MRender::DrawColor(cache, r, CurrentTheme().surfaceHover);
             int textLeft = r.left + kInset;
             if (m_images && m_items[i].image >= 0) {
                 m_images->DrawItemIcon(cache, Rect(textLeft, r.top + (kRowHeight - kIcon) / 2, textLeft + kIcon,
@@ -133,7 +128,6 @@ void MListBox::DrawControl(Canvas& dc, Rect)
                 MRender::DrawString(cache, m_items[i].text, Rect(textLeft, r.top, r.right - kInset, r.bottom),
                                     GetFontSpec(), m_textColor, DT_LEFT, DT_VCENTER);
         }
-        cairo_restore(cr);
     });
 }
 

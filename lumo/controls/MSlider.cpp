@@ -3,6 +3,7 @@
 #include "FaceCache.h"
 #include "Registration.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/Notifications.h"
 #include "lumo/PaintManager.h"
 
@@ -318,7 +319,7 @@ void MLevelCtrl::DrawControl(Canvas& dc, Rect)
             if (m_image)
                 Face::DrawFrame(cache, m_image, frame, r, 3);
             else
-                MRender::DrawRoundRectangle(cache, r, 3, on ? 0xFF29B6D9 : 0xFF1A2230, 0xFF2E3847, 1);
+                MRender::DrawRoundRectangle(cache, r, 3, on ? CurrentTheme().accent : CurrentTheme().surface, CurrentTheme().line, 1);
         }
     });
 }

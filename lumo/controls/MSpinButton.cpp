@@ -4,6 +4,7 @@
 #include "Registration.h"
 #include "lumo/MButton.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/Notifications.h"
 
 #include <algorithm>
@@ -13,16 +14,13 @@ namespace {
 constexpr UINT kBackspace = 8;
 constexpr UINT kUp = 38;
 constexpr UINT kDown = 40;
-constexpr ARGB kField = 0xFF111722;
-constexpr ARGB kFieldEdge = 0xFF2E3847;
-constexpr ARGB kFocusEdge = 0xFF29B6D9;
 } // namespace
 
 MSpinButton::MSpinButton(MObject* parent, UINT id, Rect rect, int visible, int enabled)
     : MPanel(parent, id, rect, visible, enabled)
 {
     m_tabStop = 1;
-    m_textColor = 0xFFE6EDF5;
+    m_textColor = CurrentTheme().text;
     m_up = static_cast<CImageButton*>(AddChild(std::make_unique<CImageButton>(this, kUpId, Rect(), L"", 1, 1), 1));
     m_down = static_cast<CImageButton*>(AddChild(std::make_unique<CImageButton>(this, kDownId, Rect(), L"", 1, 1), 1));
     LayoutButtons();
@@ -98,9 +96,10 @@ void MSpinButton::DrawControl(Canvas& dc, Rect)
 {
     Face::DrawCells(*this, dc, 1, 0, [&](Canvas& cache, int, const Rect& cell) {
         const Rect field(cell.left, cell.top, cell.right - kButtonWidth - 2, cell.bottom);
-        MRender::DrawRoundRectangle(cache, field, 4, kField, m_focused ? kFocusEdge : kFieldEdge, 1);
+        const Theme& theme = CurrentTheme();
+        MRender::DrawRoundRectangle(cache, field, 4, theme.surface, m_focused ? theme.accent : theme.line, 1);
         MRender::DrawString(cache, ShownText(), Rect(field.left + 8, field.top, field.right - 6, field.bottom),
-                            GetFontSpec(), m_enabled ? m_textColor : 0xFF808080, DT_LEFT, DT_VCENTER);
+                            GetFontSpec(), m_enabled ? m_textColor : CurrentTheme().disabledText, DT_LEFT, DT_VCENTER);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/ImageCache.h"
 #include "lumo/MPanel.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/Notifications.h"
 #include "lumo/PaintManager.h"
 
@@ -12,8 +13,6 @@
 
 namespace Lumo {
 namespace {
-constexpr ARGB kSelectedPlate = 0xFF29B6D9;
-constexpr ARGB kHoverPlate = 0x24FFFFFF;
 constexpr int kTextInset = 12;
 } // namespace
 
@@ -250,10 +249,10 @@ void MTabCtrl::PaintRow(Canvas& cache, int row, const Rect& cell)
         r.OffsetRect(dx, dy);
         const int frame = item.frameCount <= 1 ? 0 : std::min(row, item.frameCount - 1);
         if (row == 2 && !item.image)
-            MRender::DrawRoundRectangle(cache, Rect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 6, kSelectedPlate);
+            MRender::DrawRoundRectangle(cache, Rect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 6, CurrentTheme().accent);
         else if (row == 1 && !item.image)
-            MRender::DrawRoundRectangle(cache, Rect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 6, kHoverPlate);
-        const ARGB color = row == 2 ? (item.image ? kSelectedPlate : m_selectedColor) : row == 1 ? m_hoverColor : m_normalColor;
+            MRender::DrawRoundRectangle(cache, Rect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 6, CurrentTheme().surfaceHover);
+        const ARGB color = row == 2 ? (item.image ? CurrentTheme().accent : m_selectedColor) : row == 1 ? m_hoverColor : m_normalColor;
         if (m_type == TAB_VERTICAL) {
             int textLeft = r.left + kTextInset;
             if (item.image) {
@@ -308,7 +307,7 @@ void MTabCtrl::DrawControl(Canvas& dc, Rect)
         auto mix = [&](int from, int to) { return from + (to - from) * m_animationStep / kAnimationSteps; };
         const Rect bar = m_type == TAB_VERTICAL ? Rect(b.left, mix(a.top, b.top), b.left + 3, mix(a.bottom, b.bottom))
                                                 : Rect(mix(a.left, b.left), b.bottom - 3, mix(a.right, b.right), b.bottom);
-        MRender::DrawColor(dc, bar, kSelectedPlate);
+        MRender::DrawColor(dc, bar, CurrentTheme().accent);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Registration.h"
 #include "lumo/CColorButton.h"
 #include "lumo/MRender.h"
+#include "lumo/Theme.h"
 #include "lumo/MText.h"
 #include "lumo/Notifications.h"
 #include "lumo/PaintManager.h"
@@ -352,7 +353,7 @@ void CColorPalette::Build()
     }
     if (auto* hash = static_cast<MText*>(
             CreateControl(L"MText", kHashId, Rect(r.left + 48, bottomTop, r.left + 60, bottomTop + kRowHeight), L"#")))
-        hash->SetTextColor(0xFFB4C0CC);
+        hash->SetTextColor(CurrentTheme().text);
     // The edit field is made by name: its class lives beside the other input controls.
     m_edit = CreateControl(L"MEdit", kEditId, Rect(r.left + 62, bottomTop, r.right, bottomTop + kRowHeight));
     Choose(m_color, false);
