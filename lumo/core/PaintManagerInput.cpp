@@ -229,37 +229,14 @@ int PaintManager::RouteButtonDown(bool left, UINT flags, Point pt)
     // The desktop moves the pointer before it presses; without a move the hover is refreshed here.
     if (!m_pressed && (!m_hover || !m_hover->PtInRect(pt)))
         m_hover = HitTest(pt);
-    const LifeWatch self = Watch();
-    if (m_focus && m_focus != m_hover) {
-        SetFocusControl(nullptr);
-        if (!self)
-            return 1;
-    }
-    MControl* hover = m_hover;
-    if (hover && hover->IsVisible() && hover->GetRresponse() && hover->PtInRect(pt) &&
-        hover->OnCheckMouseResponse(flags, pt)) {
+    if (!DropForeignFocus())
+        return 1;
+    if (MControl* hover = PressableHover(flags, pt)) {
         if (left && hover->IsDragDrop() && hover->IsEnabled()) {
             m_dragArmed = true;
             m_dragStart = pt;
         }
-        m_pressed = true;
-        const LifeWatch alive = hover->Watch();
-        SetFocusControl(hover);
-        if (!self)
-            return 1;
-        if (alive) {
-            if (left)
-                hover->OnLButtonDown(flags, pt);
-            else
-                hover->OnRButtonDown(flags, pt);
-            if (!self)
-                return 1;
-        }
-        if (!m_captured && m_owner) {
-            m_owner->SetCapture();
-            m_captured = true;
-        }
-        return 1;
+        return Press(hover, left, false, flags, pt);
     }
     if (left && m_wndDrag && m_owner) {
         m_owner->ReleaseCapture();
@@ -336,27 +313,46 @@ int PaintManager::RouteDblClk(bool left, UINT flags, Point pt)
 {
     if (!m_hover || !m_hover->PtInRect(pt))
         m_hover = HitTest(pt);
-    const LifeWatch self = Watch();
-    if (m_focus && m_focus != m_hover) {
-        SetFocusControl(nullptr);
-        if (!self)
-            return 1;
-    }
-    MControl* hover = m_hover;
-    if (!hover || !hover->IsVisible() || !hover->GetRresponse() || !hover->PtInRect(pt) ||
-        !hover->OnCheckMouseResponse(flags, pt))
+    if (!DropForeignFocus())
+        return 1;
+    MControl* hover = PressableHover(flags, pt);
+    if (!hover)
         return 0;
     (left ? m_dblClkLeft : m_dblClkRight) = true;
+    return Press(hover, left, true, flags, pt);
+}
+
+bool PaintManager::DropForeignFocus()
+{
+    if (!m_focus || m_focus == m_hover)
+        return true;
+    const LifeWatch self = Watch();
+    SetFocusControl(nullptr); // an edit losing the focus may close the window
+    return bool(self);
+}
+
+MControl* PaintManager::PressableHover(UINT flags, Point pt)
+{
+    MControl* hover = m_hover;
+    if (hover && hover->IsVisible() && hover->GetRresponse() && hover->PtInRect(pt) &&
+        hover->OnCheckMouseResponse(flags, pt))
+        return hover;
+    return nullptr;
+}
+
+int PaintManager::Press(MControl* hover, bool left, bool doubleClick, UINT flags, Point pt)
+{
     m_pressed = true;
+    const LifeWatch self = Watch();
     const LifeWatch alive = hover->Watch();
     SetFocusControl(hover);
     if (!self)
         return 1;
     if (alive) {
-        if (left)
-            hover->OnLButtonDblClk(flags, pt);
+        if (doubleClick)
+            left ? hover->OnLButtonDblClk(flags, pt) : hover->OnRButtonDblClk(flags, pt);
         else
-            hover->OnRButtonDblClk(flags, pt);
+            left ? hover->OnLButtonDown(flags, pt) : hover->OnRButtonDown(flags, pt);
         if (!self)
             return 1;
     }

@@ -187,6 +187,12 @@ private:
     int RouteButtonDown(bool left, UINT flags, Point pt);
     int RouteButtonUp(bool left, UINT flags, Point pt);
     int RouteDblClk(bool left, UINT flags, Point pt);
+    // False when a handler ended this manager while the focus left a control the press misses.
+    bool DropForeignFocus();
+    // The hover control when it takes a press at pt, else null.
+    MControl* PressableHover(UINT flags, Point pt);
+    // The hover control takes the focus, the press and the pointer; 1 (consumed).
+    int Press(MControl* hover, bool left, bool doubleClick, UINT flags, Point pt);
     int RouteWheel(WPARAM wParam, LPARAM lParam);
     int RouteKeyDown(UINT key, LPARAM lParam);
     void OnActivate(bool active);
