@@ -1,6 +1,7 @@
 #include "platform/EvdevFilterDevice.h"
 
 #include "platform/ProcessSignals.h"
+#include "platform/ReleaseEverything.h"
 #include "platform/VirtualHidDevice.h"
 
 #include <algorithm>
@@ -17,20 +18,6 @@ namespace {
 
 constexpr int kGrabRetryMs = 50;
 constexpr auto kTableSwapLimit = std::chrono::seconds(2);
-
-// A release of every key code and a SYN_REPORT, ready before any signal arrives: written to a
-// mirror it lets go of whatever the mirror holds down (the input core drops releases of keys
-// that are up).
-struct ReleaseEverything {
-    std::array<input_event, KEY_MAX + 1> events{};
-    ReleaseEverything()
-    {
-        for (uint16_t code = 1; code <= KEY_MAX; ++code)
-            events[code - 1] = input_event{{}, EV_KEY, code, 0};
-        events[KEY_MAX] = input_event{{}, EV_SYN, SYN_REPORT, 0};
-    }
-};
-const ReleaseEverything kReleaseEverything;
 
 bool IsPanicChord(const std::set<uint16_t>& down)
 {
@@ -185,9 +172,11 @@ void EvdevFilterDevice::EmergencyRelease() noexcept
     for (auto& fd : signalGrabs_)
         if (const int f = fd.load(); f >= 0)
             io_->Grab(f, false);
+    size_t bytes = 0;
+    const void* releases = ReleaseEverythingEvents(bytes);
     for (auto& fd : signalMirrors_)
         if (const int f = fd.load(); f >= 0)
-            io_->WriteAll(f, kReleaseEverything.events.data(), sizeof(kReleaseEverything.events));
+            io_->WriteAll(f, releases, bytes);
 }
 
 void EvdevFilterDevice::SuspendForStop() noexcept
@@ -445,7 +434,9 @@ bool EvdevFilterDevice::Route(Keyboard& kb, const input_event& ev, std::vector<i
             events_.Push(FilterKeyEvent::Make(d.usage, d.pressed));
             return true;
         }
-        if (d.action == FilterRouter::Action::Drop)
+        // The mirror repeats by itself, with the keyboard's settings: passing the keyboard's
+        // repeats on as well would repeat twice as fast.
+        if (d.action == FilterRouter::Action::Drop || ev.value == 2)
             return true;
         if (ev.value == 1)
             kb.passedDown.insert(ev.code);

@@ -8,17 +8,16 @@ void KeyEventQueue::Push(const FilterKeyEvent& event)
 {
     std::lock_guard lock(mutex_);
     events_.push_back(event);
-    wake_.notify_all();
+    wake_.notify_one();
 }
 
 bool KeyEventQueue::Wait(FilterKeyEvent& event)
 {
     std::unique_lock lock(mutex_);
     ++waiters_;
-    wake_.notify_all();
+    backToWaiting_.notify_all();
     wake_.wait(lock, [&] { return cancelled_ || !events_.empty(); });
     --waiters_;
-    wake_.notify_all();
     if (cancelled_)
         return false;
     event = events_.front();
@@ -48,8 +47,8 @@ bool KeyEventQueue::HasWaiter() const
 bool KeyEventQueue::WaitUntilDrained(int timeoutMs) const
 {
     std::unique_lock lock(mutex_);
-    return wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [&] { return events_.empty() && waiters_ > 0; });
+    return backToWaiting_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return events_.empty() && waiters_ > 0; });
 }
 
 } // namespace platform

@@ -22,7 +22,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    mutable std::condition_variable wake_;
+    std::condition_variable wake_;                   // for the waiters: an event or the cancel
+    mutable std::condition_variable backToWaiting_;  // for WaitUntilDrained: a waiter waits again
     std::deque<FilterKeyEvent> events_;
     bool cancelled_ = false;
     int waiters_ = 0;

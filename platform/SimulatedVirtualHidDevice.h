@@ -19,6 +19,7 @@ public:
     bool IsOpen() const override;
     bool Write(const InjectionReport& report) override;
     void EmergencyRelease() noexcept override;
+    void ReleaseForStop() noexcept override { EmergencyRelease(); }
 
     void SetPresent(bool present);
     std::vector<InjectionReport> Reports() const;

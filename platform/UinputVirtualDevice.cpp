@@ -1,6 +1,7 @@
 #include "platform/UinputVirtualDevice.h"
 
 #include "platform/KeyUsageMap.h"
+#include "platform/ReleaseEverything.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -123,6 +124,17 @@ void UinputVirtualDevice::EmergencyRelease() noexcept
     const int fd = fd_.load();
     if (fd >= 0)
         ioctl(fd, UI_DEV_DESTROY);
+}
+
+void UinputVirtualDevice::ReleaseForStop() noexcept
+{
+    // The decoder still counts those keys as down; the releases it sends for them later are dropped.
+    const int fd = fd_.load();
+    size_t bytes = 0;
+    const void* releases = ReleaseEverythingEvents(bytes);
+    if (fd >= 0 && write(fd, releases, bytes) != static_cast<ssize_t>(bytes)) {
+        // Nothing more can be done from a signal handler.
+    }
 }
 
 } // namespace platform

@@ -24,6 +24,7 @@ public:
     bool IsOpen() const override;
     bool Write(const InjectionReport& report) override;
     void EmergencyRelease() noexcept override;
+    void ReleaseForStop() noexcept override;
 
 private:
     bool WriteEvents(const std::vector<InputEventSpec>& events);

@@ -60,6 +60,9 @@ public:
 
     // Called from a fatal-signal handler: only async-signal-safe system calls. Leaves nothing pressed.
     virtual void EmergencyRelease() noexcept {}
+    // Called from the handler of a terminal stop (Ctrl+Z): lets go of everything pressed and
+    // stays usable. Only async-signal-safe system calls.
+    virtual void ReleaseForStop() noexcept {}
 };
 
 } // namespace platform

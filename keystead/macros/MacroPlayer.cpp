@@ -1,6 +1,7 @@
 #include "macros/MacroPlayer.h"
 
 #include "keys/KeyFunction.h"
+#include "platform/ThreadTiming.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"
 
@@ -20,6 +21,7 @@ void MacroPlayer::PlayMacro(int macroId)
     MacroData macro;
     if (!store_.GetMacro(macroId, macro))
         return;
+    const platform::PreciseTiming timing;
     int64_t deadline = -1;  // the offsets count from the first event
     for (int round = 0; round < macro.play_times; ++round) {
         std::vector<MacroRecordData> events;

@@ -1,6 +1,7 @@
 #include "softkeys/FilterMonitor.h"
 
 #include "platform/ProcessSignals.h"
+#include "platform/ThreadTiming.h"
 
 #include <chrono>
 
@@ -113,6 +114,7 @@ bool FilterMonitor::SendControl(uint32_t code)
 
 void FilterMonitor::Run(uint64_t id)
 {
+    const platform::PreciseTiming timing;  // a remapped key is typed without a scheduling delay
     while (threadId_ == id) {
         bool haveProxies = false;
         {

@@ -12,10 +12,12 @@ VHidev::VHidev(std::unique_ptr<platform::VirtualHidDevice> device)
       release_{platform::kReleaseReport, this, {}, platform::kReleaseReportBytes}
 {
     platform::AddEmergencyAction(&VHidev::EmergencyRelease, this);
+    platform::AddStopHooks(&VHidev::ReleaseForStop, nullptr, this);
 }
 
 VHidev::~VHidev()
 {
+    platform::RemoveStopHooks(this);
     platform::RemoveEmergencyAction(&VHidev::EmergencyRelease, this);
 }
 
@@ -112,6 +114,11 @@ bool VHidev::WriteReport(const uint8_t* data, size_t length, uint8_t reportId)
 void VHidev::EmergencyRelease(void* self) noexcept
 {
     static_cast<VHidev*>(self)->device_->EmergencyRelease();
+}
+
+void VHidev::ReleaseForStop(void* self) noexcept
+{
+    static_cast<VHidev*>(self)->device_->ReleaseForStop();
 }
 
 VHidev& GetVHidev()

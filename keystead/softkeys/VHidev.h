@@ -56,6 +56,7 @@ private:
     bool SendLocked(Report& report);
     void ReleaseAllLocked();
     static void EmergencyRelease(void* self) noexcept;
+    static void ReleaseForStop(void* self) noexcept;
 
     std::mutex writeMutex_;
     std::unique_ptr<platform::VirtualHidDevice> device_;

@@ -74,6 +74,17 @@ protected:
         });
     }
 
+    // F1 held back and Shift passed on, both held down.
+    void HoldShiftAndF1()
+    {
+        Refresh({0x3A});
+        ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
+        io_->Key(kBoard, KEY_LEFTSHIFT, 1);
+        io_->Key(kBoard, kF1, 1);
+        ASSERT_EQ(NextEvent(), std::optional(std::pair<uint16_t, bool>(0x3A, true)));
+        ASSERT_TRUE(MirrorGets({{KEY_LEFTSHIFT, 1}}));
+    }
+
     FakeEvdevIo* io_ = nullptr;
     std::unique_ptr<platform::EvdevFilterDevice> filter_;
 };
@@ -95,9 +106,11 @@ TEST_F(EvdevFilterTest, GrabAndMirrorStayAcrossTableChangesWhileAKeyIsHeld)
     EXPECT_EQ(state.ungrabs, 0);
     EXPECT_EQ(state.mirrorsMade, 1);
     EXPECT_FALSE(state.mirrorDestroyed);
-    // Ctrl+F2 is the remapped key, not the desktop's.
+    // Ctrl+F2 is the remapped key, not the desktop's; Ctrl's own repeats are the mirror's.
+    io_->Key(kBoard, KEY_LEFTCTRL, 2);
     io_->Key(kBoard, kF2, 1);
     EXPECT_EQ(NextEvent(), Press(0x3B));
+    EXPECT_EQ(io_->MirrorKeys(kBoard).count(KEY_LEFTCTRL), 0u);
     io_->Key(kBoard, kF2, 0);
     EXPECT_EQ(NextEvent(), Release(0x3B));
     io_->Key(kBoard, KEY_LEFTCTRL, 0);
@@ -111,12 +124,7 @@ TEST_F(EvdevFilterTest, GrabAndMirrorStayAcrossTableChangesWhileAKeyIsHeld)
 
 TEST_F(EvdevFilterTest, LostEventsAreFollowedByReleasesOfWhatIsNoLongerDown)
 {
-    Refresh({0x3A});
-    ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
-    io_->Key(kBoard, KEY_LEFTSHIFT, 1);
-    io_->Key(kBoard, kF1, 1);
-    EXPECT_EQ(NextEvent(), Press(0x3A));
-    ASSERT_TRUE(MirrorGets({{KEY_LEFTSHIFT, 1}}));
+    ASSERT_NO_FATAL_FAILURE(HoldShiftAndF1());
 
     // Both releases are lost; what the lost report still carried is dropped as well.
     io_->LoseEvents(kBoard, {{KEY_LEFTSHIFT, false}, {kF1, false}}, {{{}, EV_KEY, KEY_A, 1}});
@@ -182,12 +190,7 @@ TEST_F(EvdevFilterTest, PanicChordLetsGoOfEverythingUntilTheNextTable)
 
 TEST_F(EvdevFilterTest, TerminalStopLetsGoAndContinueTakesTheKeyboardBack)
 {
-    Refresh({0x3A});
-    ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
-    io_->Key(kBoard, KEY_LEFTSHIFT, 1);
-    io_->Key(kBoard, kF1, 1);
-    EXPECT_EQ(NextEvent(), Press(0x3A));
-    ASSERT_TRUE(MirrorGets({{KEY_LEFTSHIFT, 1}}));
+    ASSERT_NO_FATAL_FAILURE(HoldShiftAndF1());
 
     filter_->SuspendForStop();  // what the SIGTSTP handler does
     EXPECT_FALSE(Grabbed());

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/input-event-codes.h>
+#include <algorithm>
+#include <linux/input.h>
 #include <unistd.h>
 
 namespace {
@@ -192,6 +193,32 @@ TEST(UinputVirtualDeviceTest, WithoutDeviceNothingIsWritten)
     platform::UinputVirtualDevice device;
     EXPECT_FALSE(device.IsOpen());
     EXPECT_FALSE(device.Write(expect::Keys({4})));
+}
+
+// On a pipe, the writer's events can be read back.
+TEST(UinputVirtualDeviceTest, StopHandlerReleasesWhatIsDownAndTheDeviceStaysUsable)
+{
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    platform::UinputVirtualDevice device(fds[1]);
+    const auto readKeys = [&] {
+        std::vector<std::pair<int, int>> keys;
+        input_event ev[1024];
+        for (ssize_t n; (n = read(fds[0], ev, sizeof(ev))) > 0;)
+            for (size_t i = 0; i < static_cast<size_t>(n) / sizeof(input_event); ++i)
+                if (ev[i].type == EV_KEY)
+                    keys.emplace_back(ev[i].code, ev[i].value);
+        return keys;
+    };
+    ASSERT_TRUE(device.Write(expect::Keys({4})));
+    EXPECT_EQ(readKeys(), (std::vector<std::pair<int, int>>{{KEY_A, 1}}));
+    device.ReleaseForStop();
+    const auto released = readKeys();
+    EXPECT_NE(std::find(released.begin(), released.end(), std::pair(KEY_A, 0)), released.end());
+    EXPECT_TRUE(std::all_of(released.begin(), released.end(), [](const auto& k) { return k.second == 0; }));
+    EXPECT_TRUE(device.Write(expect::Keys({5})));
+    EXPECT_EQ(readKeys(), (std::vector<std::pair<int, int>>{{KEY_A, 0}, {KEY_B, 1}}));
+    close(fds[0]);
 }
 
 } // namespace
