@@ -50,6 +50,7 @@ MEdit::MEdit(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visi
     : MControlFont(parent, id, rect, title, visible, enabled)
 {
     m_tabStop = 1;
+    m_dblClk = 1;
     m_state = enabled ? 0 : 3;
 }
 
@@ -427,6 +428,17 @@ int MEdit::OnControlLButtonUp(UINT, Point pt)
     SetState(1);
     if (before == 2)
         Notify(MN_CLICK);
+    return 1;
+}
+
+int MEdit::OnControlLButtonDblClk(UINT flags, Point pt)
+{
+    if (!m_editing || OnButton(pt))
+        return OnControlLButtonDown(flags, pt);
+    SetState(2);
+    m_editor.SelectWordAt(IndexFromPoint(pt));
+    m_selecting = false;
+    ApplyResult(TextEditor::Result::Moved);
     return 1;
 }
 

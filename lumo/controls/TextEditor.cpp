@@ -51,6 +51,25 @@ void TextEditor::SetSelection(std::size_t anchor, std::size_t caret)
     m_run = Run::None;
 }
 
+void TextEditor::SelectWordAt(std::size_t pos)
+{
+    pos = std::min(pos, m_text.size());
+    // The character right of the position decides, or the one left of it at a word's end.
+    std::size_t probe = pos < m_text.size() ? pos : (pos > 0 ? pos - 1 : 0);
+    if (m_text.empty() || m_text[probe] == L'\n') {
+        SetSelection(pos, pos);
+        return;
+    }
+    const bool word = IsWordChar(m_text[probe]);
+    std::size_t from = probe, to = probe + 1;
+    auto same = [&](wchar_t c) { return c != L'\n' && IsWordChar(c) == word; };
+    while (from > 0 && same(m_text[from - 1]))
+        --from;
+    while (to < m_text.size() && same(m_text[to]))
+        ++to;
+    SetSelection(from, to);
+}
+
 void TextEditor::MoveCaret(std::size_t pos, bool extend)
 {
     SetSelection(extend ? m_anchor : pos, pos);

@@ -156,6 +156,20 @@ TEST(TextEditor, KeySequences)
     }
 }
 
+TEST(TextEditor, WordAtAPosition)
+{
+    struct Case {
+        std::size_t pos, from, to;
+    } cases[] = {{0, 0, 3}, {2, 0, 3}, {3, 3, 5}, {4, 3, 5}, {6, 5, 12}, {12, 5, 12}};
+    for (const auto& c : cases) {
+        TextEditor editor;
+        editor.SetText(L"one, \u4F60\u597Dworld");
+        editor.SelectWordAt(c.pos);
+        EXPECT_EQ(editor.SelStart(), c.from) << c.pos;
+        EXPECT_EQ(editor.SelEnd(), c.to) << c.pos;
+    }
+}
+
 TEST(TextEditor, PastedTextFollowsTheFieldsRules)
 {
     struct Case {
@@ -352,6 +366,13 @@ TEST_F(EditWindowTest, MouseSelectsAndTheClipboardIsTheDesktops)
     Key(SDLK_END, SDL_SCANCODE_END);
     Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL);
     EXPECT_EQ(edit->GetEditText(), L"hello worldhello world");
+
+    // A double click selects the word under the pointer.
+    Key(SDLK_HOME, SDL_SCANCODE_HOME);
+    dialog.Deliver(WM_LBUTTONDBLCLK, MK_LBUTTON, At(er.left + 2, 35));
+    dialog.Deliver(WM_LBUTTONUP, 0, At(er.left + 2, 35));
+    EXPECT_EQ(edit->GetEditor().SelStart(), 0u);
+    EXPECT_EQ(edit->GetEditor().SelEnd(), 5u);
 }
 
 TEST_F(EditWindowTest, LimitNumberOnlyAndReadOnlyHoldInTheWindow)

@@ -21,6 +21,8 @@ public:
     int OnControlMouseMove(UINT flags, Point pt) override;
     int OnControlLButtonDown(UINT flags, Point pt) override;
     int OnControlLButtonUp(UINT flags, Point pt) override;
+    // In the open editor a double click selects a word.
+    int OnControlLButtonDblClk(UINT flags, Point pt) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
     int OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnControlTimer() override;

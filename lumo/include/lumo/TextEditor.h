@@ -52,6 +52,8 @@ public:
     // Both clamped to the text.
     void SetSelection(std::size_t anchor, std::size_t caret);
     void SelectAll() { SetSelection(0, m_text.size()); }
+    // Selects the word (or the run of other characters) at pos.
+    void SelectWordAt(std::size_t pos);
     // Moves the caret; with extend the anchor stays where it is.
     void MoveCaret(std::size_t pos, bool extend);
 
