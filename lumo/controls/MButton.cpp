@@ -162,6 +162,24 @@ CImageButton::~CImageButton()
             bubble->Hide();
 }
 
+namespace {
+// A button whose hint bubble carries its tooltip text keeps the window's own tip away,
+// which would only repeat the text (the routing offers it before this hook runs).
+void KeepWindowTipAway(MControl& control)
+{
+    PaintManager* manager = control.GetManager();
+    if (manager && manager->GetTooltipOwner() == &control)
+        manager->ClearTooltip();
+}
+} // namespace
+
+int CImageButton::OnControlSetCursor(UINT flags, Point pt)
+{
+    if (m_bladderMode != AIRBLADDER_MODE_NONE)
+        KeepWindowTipAway(*this);
+    return MButton::OnControlSetCursor(flags, pt);
+}
+
 void CImageButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)
 {
     Face::DrawFrame(cache, m_image, cell, cellRect);
@@ -363,6 +381,12 @@ CHelpButton::~CHelpButton()
     if (m_bubbleShown)
         if (MAirBladder* bubble = MAirBladder::ForControl(this))
             bubble->Hide();
+}
+
+int CHelpButton::OnControlSetCursor(UINT flags, Point pt)
+{
+    KeepWindowTipAway(*this);
+    return MButton::OnControlSetCursor(flags, pt);
 }
 
 void CHelpButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)

@@ -220,7 +220,7 @@ const RegisterSection kColourChooser({L"Colour chooser", 1, 1, 190, [](GalleryDi
 const RegisterSection kContainers({L"Tabs, lists, texts, areas and pictures", 2, 0, 640, [](GalleryDialog& g, Rect a) {
     int y = a.top;
     // A horizontal strip over its pages; the second item pinned under the mouse.
-    auto* tabs = g.Add<HoverTabs>(Rect(a.left, y, a.right, y + 34), 1, 1);
+    auto* tabs = g.Add<MTabCtrl>(Rect(a.left, y, a.right, y + 34), 1, 1);
     const wchar_t* names[] = {L"Keys", L"Macros", L"Lighting", L"Settings"};
     for (int i = 0; i < 4; ++i) {
         auto* page = tabs->CreatePanel(L"MTabLayout", g.NextId(), Rect(a.left, y + 36, a.right, y + 64));
@@ -232,7 +232,6 @@ const RegisterSection kContainers({L"Tabs, lists, texts, areas and pictures", 2,
     }
     tabs->SetItemWidth(100, 60, 1);
     tabs->SetSelectItem(2);
-    tabs->HoverItem(1);
     y += 70;
     auto* side = g.Add<HoverTabs>(Rect(a.left, y, a.left + 130, y + 120), 1, 1);
     side->SetTabType(TAB_VERTICAL);
@@ -243,6 +242,7 @@ const RegisterSection kContainers({L"Tabs, lists, texts, areas and pictures", 2,
     side->RefreshItems();
     side->SetSelectItem(0);
     side->HoverItem(2);
+    side->SetRresponse(0); // kept as it is, to show the hover look
     auto* list = static_cast<MListBox*>(g.Make(L"MListBox", Rect(a.left + 140, y, a.right, y + 120)));
     const wchar_t* rows[] = {L"Aurora", L"Ember", L"Glacier", L"Meadow", L"Nightfall", L"Solstice"};
     for (const wchar_t* r : rows)

@@ -65,6 +65,7 @@ public:
 
     void SetAlrBladderMode(AIRBLADDER_MODE mode) { m_bladderMode = mode; }
     AIRBLADDER_MODE GetAlrBladderMode() const { return m_bladderMode; }
+    int OnControlSetCursor(UINT flags, Point pt) override;
 
 protected:
     void PaintCell(Canvas& cache, int cell, const Rect& cellRect) override;
@@ -146,6 +147,7 @@ public:
 
     CHelpButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible = 1, int enabled = 1);
     ~CHelpButton() override;
+    int OnControlSetCursor(UINT flags, Point pt) override;
 
 protected:
     void PaintCell(Canvas& cache, int cell, const Rect& cellRect) override;
