@@ -1,13 +1,25 @@
+#include "keys/KeyPage.h"
+#include "lighting/LightingPage.h"
+#include "lumo/Manager.h"
+#include "lumo/Messages.h"
+#include "macros/MacroPage.h"
 #include "platform/ProcessSignals.h"
 #include "platform/TerminationSignals.h"
 #include "shell/DeviceName.h"
+#include "shell/KeyboardDlg.h"
+#include "shell/ProcessEvents.h"
 #include "shell/ProgramSoftKeys.h"
+#include "shell/SettingsPage.h"
 #include "shell/StartupSequence.h"
+
+#include <cstdio>
+
+using keystead::shell::KeyboardDlg;
 
 int KeysteadMain()
 {
-    // Before any thread starts, so SIGINT, SIGTERM, SIGHUP and SIGQUIT reach only the loop below
-    // and every one of them ends in the exit routine.
+    // Before any thread starts, so SIGINT, SIGTERM, SIGHUP and SIGQUIT reach only the main
+    // window's event thread and every one of them ends in the exit routine.
     platform::TerminationSignals signals;
     platform::InstallFatalSignalHandlers();
     platform::InstallStopHandlers();
@@ -15,9 +27,27 @@ int KeysteadMain()
     if (const auto exitCode = startup.Run())
         return *exitCode;
     ProgramSoftKeys softKeys;
-    softKeys.Start(ProductConfigPath());  // without the virtual device no key is remapped
-    const int exitCode = ServeUntilExit(startup.Instance()->Messages(), signals);
+    softKeys.Start(ProductConfigPath()); // without the virtual device no key is remapped
+
+    KeyboardDlg window;
+    window.SetPage(1, std::make_unique<keystead::keys::KeyPage>());
+    window.SetPage(2, std::make_unique<keystead::macros::MacroPage>());
+    window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
+    window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
+    window.SetExitRoutine([&softKeys] { softKeys.ShutDown(); });
+    const Lumo::DWORD style = Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;
+    if (!window.Create(Lumo::HWND{}, Lumo::Manager::GetDeviceName().c_str(), style, 0,
+            Lumo::Rect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight))) {
+        std::fprintf(stderr, "keystead: the main window cannot be shown (no display?)\n");
+        softKeys.ShutDown();
+        return 1;
+    }
+    window.CenterWindow();
+    {
+        keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());
+        window.ShowModal(Lumo::SW_SHOW);
+    }
     softKeys.ShutDown();
-    return exitCode;
+    return window.ExitCode();
 }

@@ -5,10 +5,6 @@
 #include <optional>
 #include <string>
 
-namespace platform {
-class TerminationSignals;
-}
-
 // What happens before the main window runs, in this order: the device name from the product
 // configuration, the single instance (a second start raises the first and ends with 0 without
 // touching the settings), the language of the run and the database folder.
@@ -26,7 +22,3 @@ private:
     std::wstring m_configPath;
     std::unique_ptr<InstanceControl> m_instance;
 };
-
-// Serves the instance channel until the exit request arrives or a termination signal is
-// received; returns the exit code 0. Stands in for the main window until it exists.
-int ServeUntilExit(platform::ChannelMessageQueue& messages, platform::TerminationSignals& signals);

@@ -3,7 +3,11 @@
 #include "platform/TerminationSignals.h"
 #include "shell/InstanceControl.h"
 #include "shell/InstanceMessages.h"
+#include "shell/ProcessEvents.h"
 #include "shell/StartupSequence.h"
+#include "lumo/MDialog.h"
+#include "lumo/MessageLoop.h"
+#include "lumo/Messages.h"
 #include "support/ProgramRig.h"
 #include "support/TestEnvironment.h"
 
@@ -93,15 +97,40 @@ TEST(InstanceMessages, OnlyTheExitRequestWithItsCodeEndsTheRun)
         EXPECT_EQ(InstanceMessages::IsExitRequest(message), ends) << message.message << " " << message.lParam;
 }
 
-TEST(ServeUntilExit, EndsOnTheExitRequestOrATerminationSignal)
+namespace {
+// Records the messages of the instance channel that reach it.
+class RecordingWindow : public Lumo::MDialog {
+public:
+    std::vector<std::pair<Lumo::UINT, Lumo::LPARAM>> received;
+    Lumo::LRESULT OnWindowMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override
+    {
+        if (message == InstanceMessages::kRaiseWindow || message == InstanceMessages::kExitRequest)
+            received.emplace_back(message, lParam);
+        return MDialog::OnWindowMessage(message, wParam, lParam);
+    }
+};
+} // namespace
+
+// Termination signals take the same way; the program tests send real ones.
+TEST(ProcessEvents, ChannelMessagesReachTheWindowInOrder)
 {
     platform::TerminationSignals signals;
-    platform::ChannelMessageQueue messages;
-    messages.Push({InstanceMessages::kRaiseWindow, 0, 0});
-    messages.Push({InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode});
-    EXPECT_EQ(ServeUntilExit(messages, signals), 0);
-
     ASSERT_GE(signals.Fd(), 0);
-    ASSERT_EQ(::pthread_kill(::pthread_self(), SIGTERM), 0); // held by the blocked mask
-    EXPECT_EQ(ServeUntilExit(messages, signals), 0);
+    platform::ChannelMessageQueue messages;
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(Lumo::HWND{}, L"events", Lumo::WS_POPUP, 0, Lumo::Rect(0, 0, 50, 50)));
+    {
+        keystead::shell::ProcessEvents events(messages, signals, window.GetSafeHwnd());
+        messages.Push({InstanceMessages::kRaiseWindow, 0, 0});
+        messages.Push({InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode});
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (window.received.size() < 2 && std::chrono::steady_clock::now() < deadline)
+            Lumo::PumpMessages();
+    }
+    const std::vector<std::pair<Lumo::UINT, Lumo::LPARAM>> expected = {
+        {InstanceMessages::kRaiseWindow, 0},
+        {InstanceMessages::kExitRequest, InstanceMessages::kExitCode},
+    };
+    EXPECT_EQ(window.received, expected);
+    window.DestroyWindow();
 }

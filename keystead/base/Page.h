@@ -1,0 +1,31 @@
+#pragma once
+#include "lumo/Types.h"
+
+namespace Lumo {
+class MTabLayout;
+}
+
+// One page of the main window. The window owns the page object and its container (an
+// MTabLayout); the page owns the controls it creates in that container and knows nothing of
+// the window beyond what its constructor was handed.
+namespace keystead::base {
+
+class Page {
+public:
+    virtual ~Page() = default;
+
+    // Creates the page's controls inside its container, once, while the window builds its UI.
+    // `client` is the main window's client rectangle; control rectangles are in its coordinates.
+    virtual void Create(Lumo::MTabLayout& container, Lumo::Rect client) = 0;
+    // Places the controls for a new client rectangle.
+    virtual void Layout(Lumo::Rect client) = 0;
+    // A control notification (control id, notification code, parameters). True when the id
+    // belongs to this page and the page acted on it.
+    virtual bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) = 0;
+    // Re-reads every text, tooltip and list text from the current language file.
+    virtual void ApplyLanguage() = 0;
+    // The page's tab was selected (each time, also when it already was).
+    virtual void OnSelected() = 0;
+};
+
+} // namespace keystead::base

@@ -1,0 +1,41 @@
+#pragma once
+#include "base/Page.h"
+
+namespace Lumo {
+class CDeviceCtrl;
+class MText;
+} // namespace Lumo
+
+// The home page: the connection status, the list of keyboard models and the two footer lines.
+namespace keystead::shell {
+
+class HomePage : public base::Page {
+public:
+    static constexpr Lumo::UINT kStatusText = 55;
+    static constexpr Lumo::UINT kDeviceList = 56;
+    static constexpr Lumo::UINT kCopyright = 57;
+    static constexpr Lumo::UINT kVersion = 58;
+
+    void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
+    void Layout(Lumo::Rect client) override;
+    // The device list's own notification is the window's business (it switches pages).
+    bool OnControlMessage(Lumo::UINT, Lumo::UINT, Lumo::UINT, Lumo::LPARAM) override { return false; }
+    void ApplyLanguage() override;
+    void OnSelected() override {}
+
+    // Language text number of the connection status (60 connected, 61 not).
+    void SetStatusText(int textNumber);
+    int StatusTextNumber() const { return statusText_; }
+    // "Ver: <version>" under the list.
+    void SetVersion(const std::wstring& version);
+    Lumo::CDeviceCtrl* DeviceList() const { return devices_; }
+
+private:
+    Lumo::MText* status_ = nullptr;
+    Lumo::CDeviceCtrl* devices_ = nullptr;
+    Lumo::MText* copyright_ = nullptr;
+    Lumo::MText* version_ = nullptr;
+    int statusText_ = 60;
+};
+
+} // namespace keystead::shell

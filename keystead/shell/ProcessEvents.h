@@ -1,0 +1,33 @@
+#pragma once
+#include "lumo/Types.h"
+
+#include <thread>
+
+namespace platform {
+class ChannelMessageQueue;
+class TerminationSignals;
+} // namespace platform
+
+// Carries what reaches the process from outside into the main window's message queue: the
+// messages of the instance channel as they are, and every termination signal as the exit
+// request, so both end in the window's one exit routine.
+namespace keystead::shell {
+
+class ProcessEvents {
+public:
+    ProcessEvents(platform::ChannelMessageQueue& messages, platform::TerminationSignals& signals, Lumo::HWND window);
+    ~ProcessEvents(); // stops the thread
+    ProcessEvents(const ProcessEvents&) = delete;
+    ProcessEvents& operator=(const ProcessEvents&) = delete;
+
+private:
+    void Run();
+
+    platform::ChannelMessageQueue& messages_;
+    platform::TerminationSignals& signals_;
+    Lumo::HWND window_;
+    int stopFd_ = -1;
+    std::thread thread_;
+};
+
+} // namespace keystead::shell

@@ -1,0 +1,91 @@
+#pragma once
+#include "base/Page.h"
+
+#include <string>
+#include <vector>
+
+namespace Lumo {
+class CArea;
+class CCheckButton;
+class MButton;
+class MComboBox;
+class MText;
+class UpgradeButton;
+} // namespace Lumo
+
+// The settings page: language, start with the desktop session, restore of defaults and the
+// software and firmware update buttons.
+namespace keystead::shell {
+
+// What the settings page asks of the program around it.
+class SettingsHost {
+public:
+    virtual ~SettingsHost() = default;
+    // Every text of the main window and its pages again (after a language change).
+    virtual void ApplyLanguageEverywhere() = 0;
+    // The two-button (twoButtons) or one-button message box with language texts; its result
+    // (2 for the second button or a box closed from outside).
+    virtual int AskUser(int captionText, int messageText, bool twoButtons) = 0;
+    // Deletes the keyboard's database, opens a fresh one, hands the default key table to the
+    // software key execution and queues the keyboard's factory reset. False without a model.
+    virtual bool RestoreKeyboardDefaults() = 0;
+    virtual void QueueTask(int task) = 0;
+};
+
+// One language file of the language folder.
+struct LanguageEntry {
+    int id = 0;
+    std::wstring name;
+};
+// Every "<id>.lan" of the folder, by id; the name is the file's own text 0 (else the id).
+std::vector<LanguageEntry> ListLanguageFiles(const std::wstring& folder);
+
+class SettingsPage : public base::Page {
+public:
+    static constexpr Lumo::UINT kPanel = 244;
+    static constexpr Lumo::UINT kLanguageLabel = 245;
+    static constexpr Lumo::UINT kLanguageList = 246;
+    static constexpr Lumo::UINT kAutostart = 247;
+    static constexpr Lumo::UINT kRestoreDefaults = 249;
+    static constexpr Lumo::UINT kSoftwareUpdate = 250;
+    static constexpr Lumo::UINT kFirmwareUpdate = 251;
+
+    explicit SettingsPage(SettingsHost& host) : host_(host) {}
+
+    void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
+    void Layout(Lumo::Rect client) override;
+    bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
+    void ApplyLanguage() override;
+    void OnSelected() override {}
+
+    // The update check's findings: a badge on the buttons.
+    void SetSoftwareUpdateAvailable(bool available);
+    void SetFirmwareUpdateAvailable(bool available);
+    // Shown only when the model has a firmware update.
+    void ShowFirmwareButton(bool show);
+    // The download's progress (percent, 0 to 100) on the button of the download; 0 restores
+    // the button's title.
+    void SetDownloadProgress(bool firmware, int percent);
+    // Shown for the keyboard families that offer it.
+    void ShowRestoreDefaults(bool show);
+
+private:
+    void OnLanguageChosen();
+    void OnAutostartClicked();
+    void OnRestoreDefaults();
+    void SelectLanguage(int id);
+    void FillLanguages();
+
+    SettingsHost& host_;
+    Lumo::CArea* panel_ = nullptr;
+    Lumo::MText* label_ = nullptr;
+    Lumo::MComboBox* languages_ = nullptr;
+    Lumo::CCheckButton* autostart_ = nullptr;
+    Lumo::MButton* restore_ = nullptr;
+    Lumo::UpgradeButton* software_ = nullptr;
+    Lumo::UpgradeButton* firmware_ = nullptr;
+    int softwarePercent_ = 0;
+    int firmwarePercent_ = 0;
+};
+
+} // namespace keystead::shell
