@@ -89,12 +89,12 @@ void DrawLegend(cairo_t* cr, PangoFontDescription* font, const std::wstring& nam
     PangoLayout* pl = pango_cairo_create_layout(cr);
     pango_layout_set_font_description(pl, font);
     pango_layout_set_text(pl, text.c_str(), -1);
-    pango_layout_set_width(pl, int((w - 4) * PANGO_SCALE));
+    pango_layout_set_width(pl, int((w - 1) * PANGO_SCALE));
     pango_layout_set_ellipsize(pl, PANGO_ELLIPSIZE_END);
     int tw = 0, th = 0;
     pango_layout_get_pixel_size(pl, &tw, &th);
     // Legends sit in the upper left of the cap's top face, as printed caps have them.
-    const double tx = x + 4, ty = y + std::max(3.0, std::min(6.0, (h - th) / 2));
+    const double tx = x + 3, ty = y + std::max(3.0, std::min(6.0, (h - th) / 2));
     const Rgb text_c = FromArgb(Lumo::kDarkTheme.text);
     cairo_set_source_rgb(cr, text_c.r, text_c.g, text_c.b);
     cairo_move_to(cr, tx, ty);

@@ -1,0 +1,243 @@
+#include "lumo/CRecordList.h"
+
+#include "InPlaceEdit.h"
+#include "lumo/ControlFactory.h"
+#include "lumo/MRender.h"
+#include "lumo/Manager.h"
+#include "lumo/Notifications.h"
+
+#include <cairo.h>
+
+#include <cstdlib>
+
+namespace Lumo {
+namespace {
+
+const ControlRegistration kRecordList{
+    {L"CRecordList",
+     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
+         return std::make_unique<CRecordList>(p, id, r, v);
+     },
+     true, true, false, EnabledArg::Forced}};
+
+constexpr COLORREF kDelayEditBack = 0x00555028;
+
+const wchar_t* ActionText(int action)
+{
+    return action == 2 ? L"Key Down" : action == 3 ? L"Key Up" : L"";
+}
+
+// A delay as typed: digits only, empty meaning the default.
+int ParseDelay(const std::wstring& text)
+{
+    if (text.empty())
+        return CRecordList::kEmptyDelay;
+    int value = 0;
+    for (wchar_t c : text)
+        if (c >= L'0' && c <= L'9')
+            value = value * 10 + (c - L'0');
+    return value;
+}
+
+} // namespace
+
+CRecordList::CRecordList(MObject* parent, UINT id, Rect rect, int visible)
+    : CRowList(parent, id, rect, visible, 41), m_hoverColor(Manager::GetSelectColor()),
+      m_selectColor(Manager::GetSelectColor())
+{
+    m_hAlign = DT_CENTER;
+}
+
+CRecordList::~CRecordList() = default;
+
+int CRecordList::AddString(const std::wstring& text, int action, int value, int delay)
+{
+    int last;
+    {
+        std::lock_guard lock(m_lock);
+        auto item = std::make_unique<RecordItem>();
+        item->text = text;
+        item->action = action;
+        item->value = value;
+        item->delay = delay;
+        m_items.push_back(std::move(item));
+        last = int(m_items.size()) - 1;
+    }
+    RowsChanged(true);
+    UpdateControl(1);
+    return last;
+}
+
+bool CRecordList::UpdateDelayTime(int delay)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_items.empty())
+            return false;
+        m_items.back()->delay = delay;
+    }
+    UpdateControl(1);
+    return true;
+}
+
+int CRecordList::DeleteItem(int index)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (!Valid(index))
+            return 0;
+        EndEdit(true);
+        m_items.erase(m_items.begin() + index);
+        m_hovered = m_selected = -1;
+    }
+    RowsChanged(false);
+    UpdateControl(1);
+    return 1;
+}
+
+void CRecordList::DeleteAllItems()
+{
+    {
+        std::lock_guard lock(m_lock);
+        EndEdit(true);
+        m_items.clear();
+        m_hovered = m_selected = -1;
+    }
+    RowsChanged(false);
+    UpdateControl(1);
+}
+
+void CRecordList::SwapItem(int a, int b)
+{
+    std::lock_guard lock(m_lock);
+    if (a == b || !Valid(a) || !Valid(b))
+        return;
+    std::swap(m_items[std::size_t(a)], m_items[std::size_t(b)]);
+}
+
+std::vector<RecordItem*> CRecordList::GetRecordItems()
+{
+    std::lock_guard lock(m_lock);
+    std::vector<RecordItem*> items;
+    for (auto& item : m_items)
+        items.push_back(item.get());
+    return items;
+}
+
+void CRecordList::ShowEdit() { OpenDelayEditor(); }
+
+void CRecordList::OpenDelayEditor()
+{
+    if (!m_editEnabled || !m_enabled)
+        return;
+    Rect box;
+    std::wstring text;
+    {
+        std::lock_guard lock(m_lock);
+        if (!Valid(m_selected) || !Valid(m_hovered))
+            return;
+        text = std::to_wstring(m_items[std::size_t(m_selected)]->delay);
+        const Rect row = RowRect(m_selected);
+        const int top = row.top + (row.Height() - m_fontSize) / 2 - 3;
+        box = Rect(m_rect.left + kDelayLeft, top, m_rect.left + kDelayRight, top + m_fontSize + 3);
+    }
+    OpenEditor(m_selected, box, text, kDelayDigits, true, false, kDelayEditBack);
+}
+
+void CRecordList::EditEnded(int row, bool accepted, const std::wstring& text)
+{
+    const int delay = ParseDelay(text);
+    {
+        std::lock_guard lock(m_lock);
+        if (!accepted || !Valid(row) || m_items[std::size_t(row)]->delay == delay)
+            return;
+        m_items[std::size_t(row)]->delay = delay;
+    }
+    SendMessageW(MN_EDITEND, 0, LPARAM(row));
+}
+
+int CRecordList::OnControlLButtonDown(UINT, Point pt)
+{
+    if (!m_enabled || !m_rect.PtInRect(pt))
+        return 0;
+    const int before = m_selected;
+    int row;
+    {
+        std::lock_guard lock(m_lock);
+        row = RowAt(pt);
+        m_hovered = row;
+        m_selected = row;
+    }
+    const int x = pt.x - m_rect.left;
+    if (row >= 0 && x >= kDelayLeft && x < kDelayRight) {
+        EndEdit(true);
+        OpenDelayEditor();
+    } else {
+        EndEdit(true);
+    }
+    SendMessageW(MN_LBUTTONDOWN, UINT(m_selected), 0);
+    if (m_selected != before)
+        UpdateControl(1);
+    return 1;
+}
+
+int CRecordList::OnControlRButtonUp(UINT, Point pt)
+{
+    if (!m_enabled)
+        return 0;
+    const int before = m_selected;
+    {
+        std::lock_guard lock(m_lock);
+        m_hovered = RowAt(pt);
+        m_selected = m_hovered;
+    }
+    if (m_selected >= 0 && m_rect.PtInRect(pt))
+        SendMessageW(MN_RCLICK, UINT(m_selected), 0);
+    if (m_selected != before)
+        UpdateControl(1);
+    return 1;
+}
+
+void CRecordList::DrawControl(Canvas& dc, Rect)
+{
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    if (!GetUpdate() || !GetMemDC()) {
+        UpdateMemDC(dc, w, h);
+        Canvas* cache = GetMemDC();
+        if (!cache)
+            return;
+        cache->CopyFrom(dc, m_rect, Point(0, 0));
+        Canvas::ClipGuard clip(*cache, Rect(0, 0, w, h));
+        const FontSpec font = GetFontSpec();
+        std::lock_guard lock(m_lock);
+        for (int row = FirstVisible(); row <= LastVisible(); ++row) {
+            RecordItem& item = *m_items[std::size_t(row)];
+            item.rect = RowRect(row);
+            item.rect.OffsetRect(-m_rect.left, -m_rect.top);
+            const Rect& r = item.rect;
+            const bool marked = row == m_selected || row == m_hovered;
+            if (marked) {
+                cairo_t* cr = cache->Cairo();
+                const ARGB c = row == m_selected ? m_selectColor : m_hoverColor;
+                cairo_save(cr);
+                cairo_set_source_rgba(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0, AlphaOf(c) / 255.0);
+                cairo_set_line_width(cr, 1);
+                cairo_rectangle(cr, 0.5, r.top + 0.5, w - 3, r.Height() - 2);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+            }
+            const ARGB text = marked ? m_selectedText : m_textColor;
+            MRender::DrawString(*cache, item.text, Rect(0, r.top, 160, r.bottom), font, text, DT_CENTER, DT_VCENTER);
+            MRender::DrawString(*cache, ActionText(item.action), Rect(180, r.top, 280, r.bottom), font, text, DT_CENTER,
+                                DT_VCENTER);
+            if (row != m_edited)
+                MRender::DrawString(*cache, std::to_wstring(item.delay), Rect(kDelayLeft, r.top, kDelayRight, r.bottom),
+                                    font, text, DT_CENTER, DT_VCENTER);
+        }
+    }
+    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+}
+
+} // namespace Lumo

@@ -1,0 +1,308 @@
+#include "lumo/DListBox.h"
+
+#include "InPlaceEdit.h"
+#include "controls/StripFace.h"
+#include "lumo/ControlFactory.h"
+#include "lumo/MRender.h"
+#include "lumo/Manager.h"
+#include "lumo/Notifications.h"
+#include "lumo/PaintManager.h"
+
+namespace Lumo {
+namespace {
+
+const ControlRegistration kDListBox{
+    {L"DListBox",
+     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
+         return std::make_unique<DListBox>(p, id, r, v);
+     },
+     true, true, false, EnabledArg::Forced}};
+
+constexpr int kEditBorder = 6;
+
+// The editor's height for a font size, and how far above the centred box it starts.
+int EditorHeight(int size)
+{
+    switch (size) {
+    case 8: return size + 4;
+    case 14: return size + 6;
+    case 16: return size + 8;
+    default: return size + 6;
+    }
+}
+
+} // namespace
+
+DListBox::DListBox(MObject* parent, UINT id, Rect rect, int visible)
+    : CRowList(parent, id, rect, visible, 32), m_hoverColor(Manager::GetSelectColor()),
+      m_selectColor(Manager::GetSelectColor())
+{
+    m_imageCount = 2;
+}
+
+DListBox::~DListBox() = default;
+
+void DListBox::Changed(bool toEnd)
+{
+    RowsChanged(toEnd);
+    UpdateControl(1);
+}
+
+int DListBox::AddString(const wchar_t* text, int image) { return AddString(text, 0, image); }
+
+int DListBox::AddString(const wchar_t* text, long data, int image) { return InsertString(-1, text, image, data); }
+
+int DListBox::InsertString(int index, const wchar_t* text, int image, long data)
+{
+    int last;
+    {
+        std::lock_guard lock(m_lock);
+        const int count = int(m_items.size());
+        if (index < -1 || (count > 0 && index > count - 1))
+            return -1;
+        auto item = std::make_unique<DListItem>();
+        item->text = text ? text : L"";
+        item->image = image;
+        item->data = data;
+        if (index == -1 || count == 0)
+            m_items.push_back(std::move(item));
+        else
+            m_items.insert(m_items.begin() + index, std::move(item));
+        last = int(m_items.size()) - 1;
+    }
+    Changed(true);
+    return last;
+}
+
+int DListBox::DeleteItem(int index)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (!Valid(index))
+            return 0;
+        EndEdit(true);
+        m_items.erase(m_items.begin() + index);
+        m_hovered = m_selected = -1;
+    }
+    Changed(false);
+    return 1;
+}
+
+void DListBox::DeleteAllItems()
+{
+    {
+        std::lock_guard lock(m_lock);
+        EndEdit(true);
+        m_items.clear();
+        m_hovered = m_selected = -1;
+    }
+    Changed(false);
+}
+
+std::wstring DListBox::GetItemText(int index)
+{
+    std::lock_guard lock(m_lock);
+    return Valid(index) ? m_items[std::size_t(index)]->text : std::wstring();
+}
+
+long DListBox::GetItemData(int index)
+{
+    std::lock_guard lock(m_lock);
+    return Valid(index) ? m_items[std::size_t(index)]->data : 0;
+}
+
+int DListBox::SetItemData(int index, long data)
+{
+    std::lock_guard lock(m_lock);
+    if (!Valid(index))
+        return 0;
+    m_items[std::size_t(index)]->data = data;
+    return 1;
+}
+
+int DListBox::ModifyItemString(int index, const wchar_t* text)
+{
+    std::lock_guard lock(m_lock);
+    if (!Valid(index))
+        return 0;
+    m_items[std::size_t(index)]->text = text ? text : L"";
+    return 1;
+}
+
+int DListBox::FindString(const wchar_t* text)
+{
+    std::lock_guard lock(m_lock);
+    const std::wstring wanted = text ? text : L"";
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->text == wanted)
+            return int(i);
+    return -1;
+}
+
+int DListBox::FindItemData(long data)
+{
+    std::lock_guard lock(m_lock);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->data == data)
+            return int(i);
+    return -1;
+}
+
+long DListBox::GetCurData()
+{
+    std::lock_guard lock(m_lock);
+    return Valid(m_selected) ? m_items[std::size_t(m_selected)]->data : 0;
+}
+
+int DListBox::SetCurData(long data)
+{
+    const int index = FindItemData(data);
+    if (index >= 0)
+        SetCurSel(index);
+    return index;
+}
+
+void DListBox::SwapItem(int a, int b)
+{
+    std::lock_guard lock(m_lock);
+    if (a == b || !Valid(a) || !Valid(b))
+        return;
+    std::swap(m_items[std::size_t(a)], m_items[std::size_t(b)]);
+}
+
+int DListBox::SetEditImage(const wchar_t* path, int)
+{
+    if (!m_manager || !path)
+        return 0;
+    const ImgResInfo* frame = m_manager->AddImgResInfo(path, 4);
+    if (!frame)
+        return 0;
+    m_editFrame = frame;
+    return 1;
+}
+
+void DListBox::ShowEdit()
+{
+    if (!m_renameEnabled || !m_enabled)
+        return;
+    std::wstring text;
+    Rect box;
+    {
+        std::lock_guard lock(m_lock);
+        if (!Valid(m_selected))
+            return;
+        text = m_items[std::size_t(m_selected)]->text;
+        const Rect row = RowRect(m_selected);
+        const int h = EditorHeight(m_fontSize);
+        const int lift = m_fontSize == 14 || m_fontSize == 16 ? 1 : 0;
+        const int top = row.top + (row.Height() - h) / 2 - lift;
+        box = Rect(row.left + m_textLeft * (m_imageList ? 2 : 1), top, row.right - 10, top + h);
+    }
+    OpenEditor(m_selected, box, text, kRenameLimit, false, true, m_editBack);
+}
+
+void DListBox::EditEnded(int row, bool accepted, const std::wstring& text)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (!accepted || !Valid(row) || m_items[std::size_t(row)]->text == text)
+            return;
+        m_items[std::size_t(row)]->text = text;
+    }
+    SendMessageW(MN_EDITEND, 0, LPARAM(row));
+}
+
+int DListBox::OnControlLButtonDown(UINT, Point pt)
+{
+    if (!m_enabled || !m_rect.PtInRect(pt))
+        return 0;
+    int pressed;
+    {
+        std::lock_guard lock(m_lock);
+        pressed = RowAt(pt);
+        m_hovered = pressed;
+        if (pressed >= 0)
+            m_selected = pressed;
+    }
+    if (pressed >= 0) {
+        SendMessageW(MN_LBUTTONDOWN, UINT(pressed), 0);
+        if (m_edited >= 0 && m_edited != pressed)
+            EndEdit(true);
+    }
+    UpdateControl(1);
+    return 1;
+}
+
+int DListBox::OnControlLButtonUp(UINT, Point pt)
+{
+    if (!m_enabled || !m_rect.PtInRect(pt))
+        return 0;
+    int released;
+    {
+        std::lock_guard lock(m_lock);
+        released = RowAt(pt);
+        if (released >= 0)
+            m_selected = released;
+    }
+    if (released >= 0)
+        SendMessageW(MN_CLICK, UINT(released), 0);
+    return 1;
+}
+
+int DListBox::OnControlRButtonUp(UINT, Point pt)
+{
+    if (!m_enabled)
+        return 0;
+    const int before = m_selected;
+    {
+        std::lock_guard lock(m_lock);
+        m_hovered = RowAt(pt);
+        m_selected = m_hovered;
+    }
+    if (m_rect.PtInRect(pt))
+        SendMessageW(MN_RCLICK, UINT(m_selected), 0);
+    if (m_selected != before)
+        UpdateControl(1);
+    return 1;
+}
+
+void DListBox::DrawControl(Canvas& dc, Rect)
+{
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    if (!GetUpdate() || !GetMemDC()) {
+        UpdateMemDC(dc, w, h);
+        Canvas* cache = GetMemDC();
+        if (!cache)
+            return;
+        cache->CopyFrom(dc, m_rect, Point(0, 0));
+        Canvas::ClipGuard clip(*cache, Rect(0, 0, w, h));
+        const FontSpec font = GetFontSpec();
+        std::lock_guard lock(m_lock);
+        for (int row = FirstVisible(); row <= LastVisible(); ++row) {
+            DListItem& item = *m_items[std::size_t(row)];
+            item.rect = RowRect(row);
+            item.rect.OffsetRect(-m_rect.left, -m_rect.top);
+            const Rect& r = item.rect;
+            const bool selected = row == m_selected;
+            if (row != m_edited && (row == m_hovered || selected))
+                MRender::DrawColor(*cache, Rect(1, r.top, r.right, r.bottom), row == m_hovered ? m_hoverColor : m_selectColor);
+            if (m_image && m_image->image) {
+                const int fw = m_image->frameWidth, fh = m_image->height;
+                const int x = (kIconColumn - fw) / 2, y = r.top + (r.Height() - fh) / 2;
+                StripFace::DrawFrame(*cache, m_image, selected ? 1 : 0, Rect(x, y, x + fw, y + fh), 0, 0, 0, 0);
+            }
+            if (row == m_edited) {
+                StripFace::DrawFrame(*cache, m_editFrame, 1, Rect(m_textLeft - 3, r.top, r.right - 6, r.bottom),
+                                     kEditBorder, kEditBorder, kEditBorder, kEditBorder);
+                continue;
+            }
+            MRender::DrawString(*cache, item.text, Rect(m_textLeft, r.top, r.right, r.bottom), font, m_textColor,
+                                DT_LEFT, DT_VCENTER);
+        }
+    }
+    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+}
+
+} // namespace Lumo

@@ -1,0 +1,62 @@
+#pragma once
+#include "lumo/RowList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lumo {
+
+// One recorded macro event of a CRecordList.
+struct RecordItem {
+    std::wstring text; // the key's name
+    int action = 0;    // 2 "Key Down", 3 "Key Up"; other values show nothing
+    int value = 0;     // kept for the owner (the key code)
+    int delay = 0;     // milliseconds; edited in place
+    Rect rect;         // where the row was last drawn (cache coordinates)
+};
+
+// The macro event list: key, action and delay columns; a press in the delay column opens a
+// digits-only editor for the delay. MN_LBUTTONDOWN with the selection, MN_RCLICK on a row,
+// MN_TEXTCHANGED while editing and MN_EDITEND (0, row) when an edit changed a delay.
+class CRecordList : public CRowList {
+public:
+    static constexpr int kDelayLeft = 300;
+    static constexpr int kDelayRight = 420;
+    static constexpr int kDelayDigits = 5;
+    static constexpr int kEmptyDelay = 10; // an edit left empty stands for this
+
+    CRecordList(MObject* parent, UINT id, Rect rect, int visible = 1);
+    ~CRecordList() override;
+
+    int AddString(const std::wstring& text, int action, int value, int delay);
+    // The last row's delay; false when the list is empty.
+    bool UpdateDelayTime(int delay);
+    int DeleteItem(int index);
+    void DeleteAllItems();
+    void SwapItem(int a, int b);
+    void ShowEdit();
+    std::vector<RecordItem*> GetRecordItems();
+    void EnableEdit(int enable) { m_editEnabled = enable; }
+
+    void DrawControl(Canvas& dc, Rect clip) override;
+    int OnControlLButtonDown(UINT flags, Point pt) override;
+    int OnControlRButtonUp(UINT flags, Point pt) override;
+
+protected:
+    int RowCount() const override { return int(m_items.size()); }
+    void EditEnded(int row, bool accepted, const std::wstring& text) override;
+    void OnScrolled() override { EndEdit(true); }
+
+private:
+    bool Valid(int index) const { return index >= 0 && index < int(m_items.size()); }
+    void OpenDelayEditor();
+
+    std::vector<std::unique_ptr<RecordItem>> m_items;
+    ARGB m_hoverColor;
+    ARGB m_selectColor;
+    ARGB m_selectedText = 0xFFFFFFFF;
+    int m_editEnabled = 1;
+};
+
+} // namespace Lumo

@@ -1,0 +1,77 @@
+#pragma once
+#include "lumo/MPanel.h"
+
+#include <mutex>
+#include <string>
+
+namespace Lumo {
+
+class InPlaceEdit;
+class MImageList;
+
+// What the profile, macro and macro-event lists share: rows of one height under a vertical
+// scroll bar (id 1, shown only while the rows are taller than the list), a hovered and a
+// selected row, the wheel, and an editor opened in place over a row. The scroll bar's
+// MN_POSCHANGED is passed on to the owner under the bar's own id.
+class CRowList : public MPanel {
+public:
+    static constexpr UINT kEditorId = 100;
+    static constexpr int kWheelSteps = 10;
+    static constexpr int kScrollStep = 4;
+
+    CRowList(MObject* parent, UINT id, Rect rect, int visible, int rowHeight);
+    ~CRowList() override;
+
+    int GetItemCount();
+    int GetCurSel() const { return m_selected; }
+    // -1 clears; 0 for an index out of range; redraws when the selection changed.
+    int SetCurSel(int index);
+    void SetItemHeight(int height);
+    int GetItemHeight() const { return m_rowHeight; }
+    void SetImageList(MImageList* list) { m_imageList = list; }
+    // An empty rectangle, as the lists have always answered.
+    Rect GetItemRect(int) const { return Rect(); }
+
+    int GetHoverItem() const { return m_hovered; }
+    int GetEditItem() const { return m_edited; }
+    // The row's rectangle in window coordinates (where it is drawn now).
+    Rect RowRect(int row) const;
+    int GetScrollPos() const;
+    // The editor while one is open (null before the first edit).
+    InPlaceEdit* GetEditor() const { return m_editor; }
+
+    void SetControlRect(Rect rect) override;
+    int OnControlMouseMove(UINT flags, Point pt) override;
+    int OnControlScroll(int delta, UINT flags, Point pt) override;
+    int OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
+    int SetControlFocus(int focus) override;
+
+protected:
+    virtual int RowCount() const = 0;
+    // The editor closed on row `row`: accepted (Enter, focus gone, another row pressed) or not.
+    virtual void EditEnded(int row, bool accepted, const std::wstring& text) = 0;
+    // A wheel turn moved the list.
+    virtual void OnScrolled() {}
+
+    // After rows were added or removed: the scroll bar follows; toEnd shows the last row.
+    void RowsChanged(bool toEnd);
+    int ScrollOffset() const;
+    int FirstVisible() const;
+    int LastVisible() const;
+    int RowAt(Point pt) const; // hovered row first, then every visible row
+    void OpenEditor(int row, Rect rect, const std::wstring& text, int limit, bool digitsOnly, bool selectAll,
+                    COLORREF back);
+    void EndEdit(bool accept);
+    // Whether a point lies on the open editor.
+    bool OnEditor(Point pt) const;
+
+    mutable std::recursive_mutex m_lock; // the rows
+    int m_rowHeight;
+    int m_hovered = -1;
+    int m_selected = -1;
+    int m_edited = -1;
+    MImageList* m_imageList = nullptr;
+    InPlaceEdit* m_editor = nullptr; // a child of the list, made on first use
+};
+
+} // namespace Lumo
