@@ -1,7 +1,8 @@
 #include "lumo/BatteryCtrl.h"
 
+#include "DeviceRegistration.h"
+#include "SingleFace.h"
 #include "core/ImageCache.h"
-#include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
 #include "lumo/PaintManager.h"
 
@@ -11,12 +12,7 @@
 namespace Lumo {
 namespace {
 
-const ControlRegistration kBattery{
-    {L"BatteryCtrl",
-     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
-         return std::make_unique<BatteryCtrl>(p, id, r, v);
-     },
-     true, false, false, EnabledArg::Forced}};
+const ControlRegistration kBattery{AlwaysEnabledRow<BatteryCtrl>(L"BatteryCtrl", true, false, EnabledArg::Forced)};
 
 std::unique_ptr<Image> LoadSkin(const wchar_t* path)
 {
@@ -75,32 +71,24 @@ void BatteryCtrl::SetBatteryInfo(int level, int charging)
 
 void BatteryCtrl::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
+    DrawSingleFace(*this, dc, [&](Canvas& cache) {
+        const int w = m_rect.Width(), h = m_rect.Height();
         const int backW = m_back ? m_back->Width() : 0, backH = m_back ? m_back->Height() : h;
         if (m_back)
-            DrawAt(*cache, *m_back, 0, 0, backW);
+            DrawAt(cache, *m_back, 0, 0, backW);
         const int shown = m_charging ? m_chargingLevel : m_level;
         if (m_levelImage)
-            DrawAt(*cache, *m_levelImage, 0, 0, shown * m_levelImage->Width() / 100);
+            DrawAt(cache, *m_levelImage, 0, 0, shown * m_levelImage->Width() / 100);
         if (m_charging && m_chargeImage)
-            DrawAt(*cache, *m_chargeImage, backW + kChargeGap, (backH - m_chargeImage->Height()) / 2,
+            DrawAt(cache, *m_chargeImage, backW + kChargeGap, (backH - m_chargeImage->Height()) / 2,
                    m_chargeImage->Width());
         wchar_t text[16];
         std::swprintf(text, 16, L"%d%%", m_level);
         m_title = text;
         if (!m_charging && m_level != 0)
-            MRender::DrawString(*cache, m_title, Rect(0, 0, backW ? backW : w, backH), FontSpec{m_fontName, kFontPx, m_fontStyle},
+            MRender::DrawString(cache, m_title, Rect(0, 0, backW ? backW : w, backH), FontSpec{m_fontName, kFontPx, m_fontStyle},
                                 m_textColor, DT_CENTER, DT_VCENTER);
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+    });
 }
 
 } // namespace Lumo

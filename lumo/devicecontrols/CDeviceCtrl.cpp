@@ -1,5 +1,6 @@
 #include "lumo/CDeviceCtrl.h"
 
+#include "SingleFace.h"
 #include "controls/StripFace.h"
 #include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
@@ -125,15 +126,7 @@ int CDeviceCtrl::RowAt(Point pt) const
 
 void CDeviceCtrl::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
+    DrawSingleFace(*this, dc, [&](Canvas& cache) {
         std::lock_guard lock(m_lock);
         Layout();
         const FontSpec font = GetFontSpec();
@@ -142,13 +135,12 @@ void CDeviceCtrl::DrawControl(Canvas& dc, Rect)
                 continue;
             const bool connected = item.state == 1;
             if (m_image)
-                StripFace::DrawFrame(*cache, m_image, connected ? 1 : 0, item.rect, kRowBorder, kRowBorder, kRowBorder,
+                StripFace::DrawFrame(cache, m_image, connected ? 1 : 0, item.rect, kRowBorder, kRowBorder, kRowBorder,
                                      kRowBorder);
-            MRender::DrawString(*cache, item.name, item.rect, font, connected ? m_textColor : kGreyedText, DT_CENTER,
+            MRender::DrawString(cache, item.name, item.rect, font, connected ? m_textColor : kGreyedText, DT_CENTER,
                                 DT_VCENTER);
         }
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+    });
 }
 
 int CDeviceCtrl::OnControlMouseMove(UINT, Point pt)

@@ -1,24 +1,19 @@
 #include "lumo/CRecordList.h"
 
+#include "DeviceRegistration.h"
 #include "InPlaceEdit.h"
-#include "lumo/ControlFactory.h"
+#include "SingleFace.h"
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
 #include "lumo/Notifications.h"
 
 #include <cairo.h>
 
-#include <cstdlib>
 
 namespace Lumo {
 namespace {
 
-const ControlRegistration kRecordList{
-    {L"CRecordList",
-     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
-         return std::make_unique<CRecordList>(p, id, r, v);
-     },
-     true, true, false, EnabledArg::Forced}};
+const ControlRegistration kRecordList{AlwaysEnabledRow<CRecordList>(L"CRecordList", false, true, EnabledArg::NotTaken)};
 
 constexpr COLORREF kDelayEditBack = 0x00555028;
 
@@ -39,10 +34,22 @@ int ParseDelay(const std::wstring& text)
     return value;
 }
 
+// A one-pixel outline just inside rect.
+void DrawOutline(Canvas& cache, const Rect& rect, ARGB c)
+{
+    cairo_t* cr = cache.Cairo();
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0, AlphaOf(c) / 255.0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, rect.left + 0.5, rect.top + 0.5, rect.Width() - 1, rect.Height() - 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 CRecordList::CRecordList(MObject* parent, UINT id, Rect rect, int visible)
-    : CRowList(parent, id, rect, visible, 41), m_hoverColor(Manager::GetSelectColor()),
+    : CRowListOf<RecordItem>(parent, id, rect, visible, 41), m_hoverColor(Manager::GetSelectColor()),
       m_selectColor(Manager::GetSelectColor())
 {
     m_hAlign = DT_CENTER;
@@ -52,20 +59,12 @@ CRecordList::~CRecordList() = default;
 
 int CRecordList::AddString(const std::wstring& text, int action, int value, int delay)
 {
-    int last;
-    {
-        std::lock_guard lock(m_lock);
-        auto item = std::make_unique<RecordItem>();
-        item->text = text;
-        item->action = action;
-        item->value = value;
-        item->delay = delay;
-        m_items.push_back(std::move(item));
-        last = int(m_items.size()) - 1;
-    }
-    RowsChanged(true);
-    UpdateControl(1);
-    return last;
+    auto item = std::make_unique<RecordItem>();
+    item->text = text;
+    item->action = action;
+    item->value = value;
+    item->delay = delay;
+    return PutRow(-1, std::move(item));
 }
 
 bool CRecordList::UpdateDelayTime(int delay)
@@ -78,41 +77,6 @@ bool CRecordList::UpdateDelayTime(int delay)
     }
     UpdateControl(1);
     return true;
-}
-
-int CRecordList::DeleteItem(int index)
-{
-    {
-        std::lock_guard lock(m_lock);
-        if (!Valid(index))
-            return 0;
-        EndEdit(true);
-        m_items.erase(m_items.begin() + index);
-        m_hovered = m_selected = -1;
-    }
-    RowsChanged(false);
-    UpdateControl(1);
-    return 1;
-}
-
-void CRecordList::DeleteAllItems()
-{
-    {
-        std::lock_guard lock(m_lock);
-        EndEdit(true);
-        m_items.clear();
-        m_hovered = m_selected = -1;
-    }
-    RowsChanged(false);
-    UpdateControl(1);
-}
-
-void CRecordList::SwapItem(int a, int b)
-{
-    std::lock_guard lock(m_lock);
-    if (a == b || !Valid(a) || !Valid(b))
-        return;
-    std::swap(m_items[std::size_t(a)], m_items[std::size_t(b)]);
 }
 
 std::vector<RecordItem*> CRecordList::GetRecordItems()
@@ -200,16 +164,7 @@ int CRecordList::OnControlRButtonUp(UINT, Point pt)
 
 void CRecordList::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
-        Canvas::ClipGuard clip(*cache, Rect(0, 0, w, h));
+    DrawSingleFace(*this, dc, [&](Canvas& cache) {
         const FontSpec font = GetFontSpec();
         std::lock_guard lock(m_lock);
         for (int row = FirstVisible(); row <= LastVisible(); ++row) {
@@ -218,26 +173,18 @@ void CRecordList::DrawControl(Canvas& dc, Rect)
             item.rect.OffsetRect(-m_rect.left, -m_rect.top);
             const Rect& r = item.rect;
             const bool marked = row == m_selected || row == m_hovered;
-            if (marked) {
-                cairo_t* cr = cache->Cairo();
-                const ARGB c = row == m_selected ? m_selectColor : m_hoverColor;
-                cairo_save(cr);
-                cairo_set_source_rgba(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0, AlphaOf(c) / 255.0);
-                cairo_set_line_width(cr, 1);
-                cairo_rectangle(cr, 0.5, r.top + 0.5, w - 3, r.Height() - 2);
-                cairo_stroke(cr);
-                cairo_restore(cr);
-            }
+            if (marked)
+                DrawOutline(cache, Rect(0, r.top, m_rect.Width() - 2, r.bottom - 1),
+                            row == m_selected ? m_selectColor : m_hoverColor);
             const ARGB text = marked ? m_selectedText : m_textColor;
-            MRender::DrawString(*cache, item.text, Rect(0, r.top, 160, r.bottom), font, text, DT_CENTER, DT_VCENTER);
-            MRender::DrawString(*cache, ActionText(item.action), Rect(180, r.top, 280, r.bottom), font, text, DT_CENTER,
+            MRender::DrawString(cache, item.text, Rect(0, r.top, 160, r.bottom), font, text, DT_CENTER, DT_VCENTER);
+            MRender::DrawString(cache, ActionText(item.action), Rect(180, r.top, 280, r.bottom), font, text, DT_CENTER,
                                 DT_VCENTER);
             if (row != m_edited)
-                MRender::DrawString(*cache, std::to_wstring(item.delay), Rect(kDelayLeft, r.top, kDelayRight, r.bottom),
+                MRender::DrawString(cache, std::to_wstring(item.delay), Rect(kDelayLeft, r.top, kDelayRight, r.bottom),
                                     font, text, DT_CENTER, DT_VCENTER);
         }
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+    });
 }
 
 } // namespace Lumo

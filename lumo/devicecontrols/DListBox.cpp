@@ -1,8 +1,9 @@
 #include "lumo/DListBox.h"
 
+#include "DeviceRegistration.h"
 #include "InPlaceEdit.h"
+#include "SingleFace.h"
 #include "controls/StripFace.h"
-#include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
 #include "lumo/Notifications.h"
@@ -11,12 +12,7 @@
 namespace Lumo {
 namespace {
 
-const ControlRegistration kDListBox{
-    {L"DListBox",
-     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
-         return std::make_unique<DListBox>(p, id, r, v);
-     },
-     true, true, false, EnabledArg::Forced}};
+const ControlRegistration kDListBox{AlwaysEnabledRow<DListBox>(L"DListBox", false, true, EnabledArg::NotTaken)};
 
 constexpr int kEditBorder = 6;
 
@@ -34,7 +30,7 @@ int EditorHeight(int size)
 } // namespace
 
 DListBox::DListBox(MObject* parent, UINT id, Rect rect, int visible)
-    : CRowList(parent, id, rect, visible, 32), m_hoverColor(Manager::GetSelectColor()),
+    : CRowListOf<DListItem>(parent, id, rect, visible, 32), m_hoverColor(Manager::GetSelectColor()),
       m_selectColor(Manager::GetSelectColor())
 {
     m_imageCount = 2;
@@ -42,61 +38,23 @@ DListBox::DListBox(MObject* parent, UINT id, Rect rect, int visible)
 
 DListBox::~DListBox() = default;
 
-void DListBox::Changed(bool toEnd)
-{
-    RowsChanged(toEnd);
-    UpdateControl(1);
-}
-
 int DListBox::AddString(const wchar_t* text, int image) { return AddString(text, 0, image); }
 
 int DListBox::AddString(const wchar_t* text, long data, int image) { return InsertString(-1, text, image, data); }
 
 int DListBox::InsertString(int index, const wchar_t* text, int image, long data)
 {
-    int last;
     {
         std::lock_guard lock(m_lock);
-        const int count = int(m_items.size());
-        if (index < -1 || (count > 0 && index > count - 1))
+        // -1 or an empty list appends; an index that names no row is refused.
+        if (index < -1 || (!m_items.empty() && index > int(m_items.size()) - 1))
             return -1;
-        auto item = std::make_unique<DListItem>();
-        item->text = text ? text : L"";
-        item->image = image;
-        item->data = data;
-        if (index == -1 || count == 0)
-            m_items.push_back(std::move(item));
-        else
-            m_items.insert(m_items.begin() + index, std::move(item));
-        last = int(m_items.size()) - 1;
     }
-    Changed(true);
-    return last;
-}
-
-int DListBox::DeleteItem(int index)
-{
-    {
-        std::lock_guard lock(m_lock);
-        if (!Valid(index))
-            return 0;
-        EndEdit(true);
-        m_items.erase(m_items.begin() + index);
-        m_hovered = m_selected = -1;
-    }
-    Changed(false);
-    return 1;
-}
-
-void DListBox::DeleteAllItems()
-{
-    {
-        std::lock_guard lock(m_lock);
-        EndEdit(true);
-        m_items.clear();
-        m_hovered = m_selected = -1;
-    }
-    Changed(false);
+    auto item = std::make_unique<DListItem>();
+    item->text = text ? text : L"";
+    item->image = image;
+    item->data = data;
+    return PutRow(index, std::move(item));
 }
 
 std::wstring DListBox::GetItemText(int index)
@@ -160,14 +118,6 @@ int DListBox::SetCurData(long data)
     if (index >= 0)
         SetCurSel(index);
     return index;
-}
-
-void DListBox::SwapItem(int a, int b)
-{
-    std::lock_guard lock(m_lock);
-    if (a == b || !Valid(a) || !Valid(b))
-        return;
-    std::swap(m_items[std::size_t(a)], m_items[std::size_t(b)]);
 }
 
 int DListBox::SetEditImage(const wchar_t* path, int)
@@ -268,16 +218,7 @@ int DListBox::OnControlRButtonUp(UINT, Point pt)
 
 void DListBox::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
-        Canvas::ClipGuard clip(*cache, Rect(0, 0, w, h));
+    DrawSingleFace(*this, dc, [&](Canvas& cache) {
         const FontSpec font = GetFontSpec();
         std::lock_guard lock(m_lock);
         for (int row = FirstVisible(); row <= LastVisible(); ++row) {
@@ -287,22 +228,21 @@ void DListBox::DrawControl(Canvas& dc, Rect)
             const Rect& r = item.rect;
             const bool selected = row == m_selected;
             if (row != m_edited && (row == m_hovered || selected))
-                MRender::DrawColor(*cache, Rect(1, r.top, r.right, r.bottom), row == m_hovered ? m_hoverColor : m_selectColor);
+                MRender::DrawColor(cache, Rect(1, r.top, r.right, r.bottom), row == m_hovered ? m_hoverColor : m_selectColor);
             if (m_image && m_image->image) {
                 const int fw = m_image->frameWidth, fh = m_image->height;
                 const int x = (kIconColumn - fw) / 2, y = r.top + (r.Height() - fh) / 2;
-                StripFace::DrawFrame(*cache, m_image, selected ? 1 : 0, Rect(x, y, x + fw, y + fh), 0, 0, 0, 0);
+                StripFace::DrawFrame(cache, m_image, selected ? 1 : 0, Rect(x, y, x + fw, y + fh), 0, 0, 0, 0);
             }
             if (row == m_edited) {
-                StripFace::DrawFrame(*cache, m_editFrame, 1, Rect(m_textLeft - 3, r.top, r.right - 6, r.bottom),
+                StripFace::DrawFrame(cache, m_editFrame, 1, Rect(m_textLeft - 3, r.top, r.right - 6, r.bottom),
                                      kEditBorder, kEditBorder, kEditBorder, kEditBorder);
                 continue;
             }
-            MRender::DrawString(*cache, item.text, Rect(m_textLeft, r.top, r.right, r.bottom), font, m_textColor,
-                                DT_LEFT, DT_VCENTER);
+            MRender::DrawString(cache, item.text, Rect(m_textLeft, r.top, r.right, r.bottom), font, m_textColor, DT_LEFT,
+                                DT_VCENTER);
         }
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+    });
 }
 
 } // namespace Lumo

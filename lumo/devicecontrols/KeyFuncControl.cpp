@@ -1,8 +1,9 @@
 #include "lumo/KeyFuncControl.h"
 
+#include "DeviceRegistration.h"
+#include "SingleFace.h"
 #include "controls/StripFace.h"
 #include "core/ImageCache.h"
-#include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
 #include "lumo/Notifications.h"
 #include "lumo/PaintManager.h"
@@ -10,12 +11,7 @@
 namespace Lumo {
 namespace {
 
-const ControlRegistration kKeyFunc{
-    {L"KeyFuncControl",
-     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
-         return std::make_unique<KeyFuncControl>(p, id, r, v);
-     },
-     true, true, false, EnabledArg::Forced}};
+const ControlRegistration kKeyFunc{AlwaysEnabledRow<KeyFuncControl>(L"KeyFuncControl", false, true, EnabledArg::NotTaken)};
 
 struct IconEntry {
     const wchar_t* icon;
@@ -279,15 +275,7 @@ int KeyFuncControl::OnControlScroll(int, UINT, Point) { return 1; }
 
 void KeyFuncControl::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
+    DrawSingleFace(*this, dc, [&](Canvas& cache) {
         const FontSpec font{m_fontName, m_fontSize, FontStyleRegular};
         std::lock_guard lock(m_lock);
         for (std::size_t i = 0; i < m_items.size(); ++i) {
@@ -295,17 +283,16 @@ void KeyFuncControl::DrawControl(Canvas& dc, Rect)
             const Rect& r = item.rect;
             const int frame = FrameOf(int(i));
             const int border = r.Width() <= kStretchLimit ? 0 : kCapBorder;
-            StripFace::DrawFrame(*cache, m_image, frame, r, border, border, border, border);
+            StripFace::DrawFrame(cache, m_image, frame, r, border, border, border, border);
             if (item.icon) {
                 const int x = r.left + (r.Width() - kIconSize) / 2, y = r.top + (r.Height() - kIconSize) / 2;
-                cache->DrawScaled(item.icon->Frame(), Rect(0, 0, item.icon->Width(), item.icon->Height()),
+                cache.DrawScaled(item.icon->Frame(), Rect(0, 0, item.icon->Width(), item.icon->Height()),
                                   Rect(x, y, x + kIconSize, y + kIconSize));
             } else {
-                MRender::DrawString(*cache, item.text, r, font, m_textColor, DT_CENTER, DT_VCENTER);
+                MRender::DrawString(cache, item.text, r, font, m_textColor, DT_CENTER, DT_VCENTER);
             }
         }
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+    });
 }
 
 } // namespace Lumo

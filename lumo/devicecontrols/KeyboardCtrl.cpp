@@ -1,8 +1,8 @@
 #include "lumo/KeyboardCtrl.h"
 
+#include "DeviceRegistration.h"
 #include "core/ImageCache.h"
 #include "lumo/CKeyboardTips.h"
-#include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
 #include "lumo/PaintManager.h"
 
@@ -11,12 +11,7 @@
 namespace Lumo {
 namespace {
 
-const ControlRegistration kKeyboardCtrl{
-    {L"KeyboardCtrl",
-     [](MObject* p, UINT id, Rect r, const wchar_t*, int v, int) -> std::unique_ptr<MControl> {
-         return std::make_unique<KeyboardCtrl>(p, id, r, v);
-     },
-     true, true, false, EnabledArg::Forced}};
+const ControlRegistration kKeyboardCtrl{AlwaysEnabledRow<KeyboardCtrl>(L"KeyboardCtrl", true, true, EnabledArg::NotTaken)};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The keyboard picture's face: key boxes in the overview, else the picture with outlines.
 #include "lumo/KeyboardCtrl.h"
 
+#include "SingleFace.h"
 #include "lumo/MRender.h"
 
 #include <cairo.h>
@@ -101,23 +102,11 @@ void KeyboardCtrl::PaintFace(Canvas& cache)
 
 void KeyboardCtrl::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
+    DrawSingleFace(*this, dc, [&](Canvas& cache) {
         // A short breath before a rebuild lets a burst of changes from the tick settle.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
-        {
-            Canvas::ClipGuard clip(*cache, Rect(0, 0, w, h));
-            PaintFace(*cache);
-        }
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+        PaintFace(cache);
+    });
 }
 
 } // namespace Lumo

@@ -1,5 +1,6 @@
 #include "lumo/UpgradeButton.h"
 
+#include "SingleFace.h"
 #include "controls/StripFace.h"
 #include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
@@ -209,18 +210,7 @@ void DownloadButton::DrawControl(Canvas& dc, Rect clip)
         return;
     }
     // While something downloads the face is the bar alone, whatever the mouse does.
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        cache->CopyFrom(dc, m_rect, Point(0, 0));
-        DrawProgress(*cache, Rect(0, 0, w, h));
-    }
-    dc.CopyFrom(*GetMemDC(), Rect(0, 0, w, h), m_rect.TopLeft());
+    DrawSingleFace(*this, dc, [&](Canvas& cache) { DrawProgress(cache, Rect(0, 0, m_rect.Width(), m_rect.Height())); });
 }
 
 } // namespace Lumo

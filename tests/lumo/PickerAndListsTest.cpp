@@ -7,6 +7,7 @@
 #include "lumo/CRecordList.h"
 #include "lumo/DListBox.h"
 #include "lumo/KeyFuncControl.h"
+#include "lumo/MPanel.h"
 #include "lumo/Notifications.h"
 
 #include <algorithm>
@@ -30,6 +31,13 @@ struct WindowFixture : ::testing::Test {
     {
         dialog.DestroyWindow();
         PumpMessages();
+    }
+    // These controls live in pages only, as the program makes them.
+    static MControl* InPage(TestDialog& d, const wchar_t* className, UINT id, Rect rect)
+    {
+        auto* page = static_cast<MPanel*>(d.CreateControl(L"MTabLayout", 900 + id, d.GetClientRect()));
+        EXPECT_EQ(d.CreateControl(className, id, rect), nullptr) << "not a window's control";
+        return page ? page->CreateControl(className, id, rect) : nullptr;
     }
     void Move(int x, int y) { dialog.Deliver(WM_MOUSEMOVE, 0, At(x, y)); }
     void Click(int x, int y)
@@ -94,7 +102,7 @@ struct PickerTest : WindowFixture {
         });
         dialog.onInit = [this](TestDialog& d) {
             picker = static_cast<KeyFuncControl*>(
-                d.CreateControl(L"KeyFuncControl", 30, Rect(kLeft, kTop, kLeft + 910, kTop + 240)));
+                InPage(d, L"KeyFuncControl", 30, Rect(kLeft, kTop, kLeft + 910, kTop + 240)));
             picker->SetImage(L"cap.png", 4);
             picker->InitItemInfo();
         };
@@ -206,7 +214,7 @@ struct NameListTest : WindowFixture {
     void SetUp() override
     {
         dialog.onInit = [this](TestDialog& d) {
-            list = static_cast<DListBox*>(d.CreateControl(L"DListBox", 40, kList));
+            list = static_cast<DListBox*>(InPage(d, L"DListBox", 40, kList));
             d.AddProbe(41, Rect(300, 20, 340, 60)); // another control to press
         };
         ASSERT_TRUE(dialog.Open());
@@ -315,7 +323,7 @@ struct EventListTest : WindowFixture {
     void SetUp() override
     {
         dialog.onInit = [this](TestDialog& d) {
-            list = static_cast<CRecordList*>(d.CreateControl(L"CRecordList", 70, kList));
+            list = static_cast<CRecordList*>(InPage(d, L"CRecordList", 70, kList));
         };
         ASSERT_TRUE(dialog.Open(HWND{}, Rect(0, 0, 480, 260)));
         ASSERT_NE(list, nullptr);

@@ -19,7 +19,7 @@ struct RecordItem {
 // The macro event list: key, action and delay columns; a press in the delay column opens a
 // digits-only editor for the delay. MN_LBUTTONDOWN with the selection, MN_RCLICK on a row,
 // MN_TEXTCHANGED while editing and MN_EDITEND (0, row) when an edit changed a delay.
-class CRecordList : public CRowList {
+class CRecordList : public CRowListOf<RecordItem> {
 public:
     static constexpr int kDelayLeft = 300;
     static constexpr int kDelayRight = 420;
@@ -32,9 +32,6 @@ public:
     int AddString(const std::wstring& text, int action, int value, int delay);
     // The last row's delay; false when the list is empty.
     bool UpdateDelayTime(int delay);
-    int DeleteItem(int index);
-    void DeleteAllItems();
-    void SwapItem(int a, int b);
     void ShowEdit();
     std::vector<RecordItem*> GetRecordItems();
     void EnableEdit(int enable) { m_editEnabled = enable; }
@@ -44,15 +41,12 @@ public:
     int OnControlRButtonUp(UINT flags, Point pt) override;
 
 protected:
-    int RowCount() const override { return int(m_items.size()); }
     void EditEnded(int row, bool accepted, const std::wstring& text) override;
     void OnScrolled() override { EndEdit(true); }
 
 private:
-    bool Valid(int index) const { return index >= 0 && index < int(m_items.size()); }
     void OpenDelayEditor();
 
-    std::vector<std::unique_ptr<RecordItem>> m_items;
     ARGB m_hoverColor;
     ARGB m_selectColor;
     ARGB m_selectedText = 0xFFFFFFFF;

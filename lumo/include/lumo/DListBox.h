@@ -20,7 +20,7 @@ struct DListItem {
 // The profile and macro lists: one column of names with a bullet icon, renamed in place.
 // MN_LBUTTONDOWN and MN_CLICK on a row, MN_RCLICK with the selection, MN_TEXTCHANGED while
 // renaming and MN_EDITEND (0, row) when a rename changed a row's text.
-class DListBox : public CRowList {
+class DListBox : public CRowListOf<DListItem> {
 public:
     static constexpr int kRenameLimit = 10;
     static constexpr int kIconColumn = 50;
@@ -31,8 +31,6 @@ public:
     int AddString(const wchar_t* text, int image);
     int AddString(const wchar_t* text, long data, int image);
     int InsertString(int index, const wchar_t* text, int image, long data);
-    int DeleteItem(int index);
-    void DeleteAllItems();
     std::wstring GetItemText(int index);
     long GetItemData(int index);
     int SetItemData(int index, long data);
@@ -41,7 +39,6 @@ public:
     int FindItemData(long data);
     long GetCurData();
     int SetCurData(long data);
-    void SwapItem(int a, int b);
     // SetImage(path, frames) gives the bullet strip: frame 0 normal, frame 1 the selected row.
     // The frame drawn around the row under rename (frame 1 of 4, nine-grid border 6).
     int SetEditImage(const wchar_t* path, int frames);
@@ -55,14 +52,9 @@ public:
     int OnControlRButtonUp(UINT flags, Point pt) override;
 
 protected:
-    int RowCount() const override { return int(m_items.size()); }
     void EditEnded(int row, bool accepted, const std::wstring& text) override;
 
 private:
-    bool Valid(int index) const { return index >= 0 && index < int(m_items.size()); }
-    void Changed(bool toEnd);
-
-    std::vector<std::unique_ptr<DListItem>> m_items;
     int m_textLeft = kIconColumn;
     ARGB m_hoverColor;
     ARGB m_selectColor;

@@ -1,8 +1,11 @@
 #pragma once
 #include "lumo/MPanel.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Lumo {
 
@@ -72,6 +75,70 @@ protected:
     int m_edited = -1;
     MImageList* m_imageList = nullptr;
     InPlaceEdit* m_editor = nullptr; // a child of the list, made on first use
+};
+
+// A row list that owns its rows of type Row.
+template <class Row>
+class CRowListOf : public CRowList {
+public:
+    using CRowList::CRowList;
+
+    // 0 for an index out of range.
+    int DeleteItem(int index)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (!Valid(index))
+                return 0;
+            EndEdit(true);
+            m_items.erase(m_items.begin() + index);
+            m_hovered = m_selected = -1;
+        }
+        RowsChanged(false);
+        UpdateControl(1);
+        return 1;
+    }
+    void DeleteAllItems()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            EndEdit(true);
+            m_items.clear();
+            m_hovered = m_selected = -1;
+        }
+        RowsChanged(false);
+        UpdateControl(1);
+    }
+    // Invalid or equal indexes do nothing; no redraw.
+    void SwapItem(int a, int b)
+    {
+        std::lock_guard lock(m_lock);
+        if (a != b && Valid(a) && Valid(b))
+            std::swap(m_items[std::size_t(a)], m_items[std::size_t(b)]);
+    }
+
+protected:
+    int RowCount() const override { return int(m_items.size()); }
+    bool Valid(int index) const { return index >= 0 && index < int(m_items.size()); }
+    // Puts a row before `index` (-1: at the end) and brings the newest row into view;
+    // returns the index of the last row.
+    int PutRow(int index, std::unique_ptr<Row> row)
+    {
+        int last;
+        {
+            std::lock_guard lock(m_lock);
+            if (index < 0 || index >= int(m_items.size()))
+                m_items.push_back(std::move(row));
+            else
+                m_items.insert(m_items.begin() + index, std::move(row));
+            last = int(m_items.size()) - 1;
+        }
+        RowsChanged(true);
+        UpdateControl(1);
+        return last;
+    }
+
+    std::vector<std::unique_ptr<Row>> m_items;
 };
 
 } // namespace Lumo
