@@ -83,6 +83,15 @@ const std::vector<KeyRow>& KeyRows()
 }
 
 constexpr int kRowHeight = 28;
+constexpr int kSmallestFontPx = 7;
+
+// The font made smaller, down to a limit, until the label fits its cap ("Scroll Lock").
+FontSpec FittingFont(FontSpec font, const std::wstring& text, int width)
+{
+    while (font.sizePx > kSmallestFontPx && MRender::MeasureString(text, font).cx > width)
+        --font.sizePx;
+    return font;
+}
 
 } // namespace
 
@@ -289,7 +298,8 @@ void KeyFuncControl::DrawControl(Canvas& dc, Rect)
                 cache.DrawScaled(item.icon->Frame(), Rect(0, 0, item.icon->Width(), item.icon->Height()),
                                   Rect(x, y, x + kIconSize, y + kIconSize));
             } else {
-                MRender::DrawString(cache, item.text, r, font, m_textColor, DT_CENTER, DT_VCENTER);
+                MRender::DrawString(cache, item.text, r, FittingFont(font, item.text, r.Width() - 4), m_textColor,
+                                    DT_CENTER, DT_VCENTER);
             }
         }
     });

@@ -9,6 +9,7 @@
 #include "lumo/KeyFuncControl.h"
 #include "lumo/MPanel.h"
 #include "lumo/Notifications.h"
+#include "lumo/PaintManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -312,6 +313,27 @@ TEST_F(NameListTest, RenameCommitsOnEnterAndOnPressElsewhereAndCancelsOnEscape)
     EXPECT_FALSE(editor->IsOpen());
     EXPECT_EQ(list->GetItemText(1), L"Go");
     EXPECT_EQ(list->GetCurSel(), 0);
+}
+
+TEST_F(NameListTest, RenameTextSurvivesPaintsOfTheCaretAlone)
+{
+    list->EnableShowEdit(1);
+    list->SetCurSel(1);
+    list->ShowEdit();
+    auto textPixels = [&](const Canvas& b) {
+        const Rect er = list->GetEditor()->GetRect();
+        int bright = 0;
+        for (int x = er.left; x < er.right; ++x)
+            for (int y = er.top; y < er.bottom; ++y)
+                bright += (Rgb(b, x, y) & 0xFF) > 0xC0;
+        return bright;
+    };
+    const int whole = textPixels(Paint());
+    EXPECT_GT(whole, 60); // "Game", selected
+    // A caret blink repaints the caret's few pixels only; the text around it stays.
+    dialog.Deliver(WM_TIMER, TIMER_CARET);
+    PumpMessages();
+    EXPECT_GE(textPixels(*dialog.GetPaintManager().GetBackBuffer()), whole - 30);
 }
 
 // ---- the event list ----

@@ -1,11 +1,13 @@
-// lumo_demo [--gallery] [--close-after MS] [--shot FILE] [--hover X,Y]
+// lumo_demo [--gallery | --devices] [--close-after MS] [--shot FILE] [--hover X,Y]
 // Opens a skinned dialog with a caption, a close button, an overlay message and a
 // progress overlay. The close button ends it; --close-after ends it by itself, and
 // --shot writes the last composed picture to a PNG file on the way out, and --hover
 // puts the pointer over a client point as if the mouse were there (for screenshots).
-// --gallery opens the gallery of the library's controls instead.
+// --gallery opens the gallery of the library's controls instead, --devices that of its
+// device controls.
 #include "DemoControls.h"
 #include "Gallery.h"
+#include "GalleryDevices.h"
 
 #include "lumo/MDialog.h"
 #include "lumo/MRender.h"
@@ -109,9 +111,14 @@ int main(int argc, char** argv)
     const char* shot = nullptr;
     int hoverX = -1, hoverY = -1;
     bool gallery = false;
+    bool devices = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gallery") == 0) {
             gallery = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--devices") == 0) {
+            devices = true;
             continue;
         }
         if (i + 1 == argc)
@@ -126,6 +133,8 @@ int main(int argc, char** argv)
             continue;
         ++i; // the option's value
     }
+    if (devices)
+        return Demo::RunDeviceGallery(closeAfter, shot);
     if (gallery)
         return Demo::RunGallery(closeAfter, shot, Lumo::Point(hoverX, hoverY));
     DemoDialog dialog;
