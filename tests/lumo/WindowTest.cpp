@@ -506,3 +506,90 @@ TEST_F(WindowTest, MessagesToAGoneWindowFindNobody)
     EXPECT_EQ(late, 0);
     EXPECT_EQ(d.PostMessageW(kPing, 3), 0);
 }
+
+TEST_F(WindowTest, MTimerKeepsItsEntriesAndCallsApplicationTimersByName)
+{
+    struct Ticker : MTimer {
+        std::mutex lock;
+        std::vector<std::wstring> named; // names heard through the application callback
+        std::atomic<int> ticks{0};
+        void OnMTimer(UINT) override { ++ticks; }
+        void OnMTimer(UINT, const std::wstring& name) override
+        {
+            std::lock_guard g(lock);
+            named.push_back(name);
+        }
+    } t;
+    const UINT plain = t.SetTimer(5, L"plain", 0);
+    const UINT app = t.SetTimer(5, L"app", 1);
+    ASSERT_NE(plain, 0u);
+    ASSERT_NE(app, plain);
+    EXPECT_EQ(MTimer::GetFSTimer(app), &t);
+    EXPECT_TRUE(t.GetTimerIsRun(L"plain"));
+    EXPECT_TRUE(t.IsAppTimer(app));
+    EXPECT_FALSE(t.IsAppTimer(plain));
+    EXPECT_EQ(t.GetTimerName(app), L"app");
+    EXPECT_EQ(t.GetTimerName(9999), L"");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto heard = [&] {
+        std::lock_guard g(t.lock);
+        return t.named.size() >= 3;
+    };
+    while (!heard() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    {
+        std::lock_guard g(t.lock);
+        ASSERT_GE(t.named.size(), 3u);
+        EXPECT_EQ(std::count(t.named.begin(), t.named.end(), L"app"), long(t.named.size()));
+    }
+    EXPECT_EQ(t.KillTimer(L"plain"), 1);
+    EXPECT_FALSE(t.GetTimerIsRun(plain));
+    EXPECT_EQ(t.KillTimer(app), 0);
+    EXPECT_EQ(MTimer::GetFSTimer(app), nullptr);
+}
+
+TEST_F(WindowTest, AnimationTickReachesRunningControlsWhoseOwnersAreAllVisible)
+{
+    struct Ticking : ProbeControl {
+        using ProbeControl::ProbeControl;
+        std::atomic<int> ticks{0};
+        int OnControlTimer() override { return ++ticks, 1; }
+    };
+    TestDialog d;
+    ASSERT_TRUE(d.Open());
+    auto& pm = d.GetPaintManager();
+    auto add = [&](MObject* owner, UINT id, int run) {
+        std::unique_ptr<Ticking> c = std::make_unique<Ticking>(owner, id, Rect(0, 0, 10, 10));
+        c->SetRunTimer(run);
+        return c;
+    };
+    auto* running = static_cast<Ticking*>(pm.AddControl(add(&d, 1, 1), 1));
+    auto* idle = static_cast<Ticking*>(pm.AddControl(add(&d, 2, 0), 1));
+    auto* hidden = static_cast<Ticking*>(pm.AddControl(add(&d, 3, 1), 1));
+    hidden->SetVisible(0);
+    auto* shut = static_cast<Box*>(pm.AddControl(std::make_unique<Box>(&d, 4, Rect(0, 0, 50, 50)), 1));
+    auto* inShut = static_cast<Ticking*>(shut->AddChild(add(shut, 5, 1), 1));
+    shut->SetVisible(0);
+    for (MControl* c : {static_cast<MControl*>(running), static_cast<MControl*>(idle),
+                        static_cast<MControl*>(hidden), static_cast<MControl*>(inShut)})
+        c->AddMTimer();
+    running->AddMTimer(); // once listed is enough
+    ASSERT_NE(d.SetMTimer(10), 0u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running->ticks < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    pm.KillMTimer();
+    EXPECT_GE(running->ticks, 3);
+    EXPECT_EQ(idle->ticks + hidden->ticks + inShut->ticks, 0);
+    // Taken off the list, a control hears no more ticks while another one does.
+    pm.DeleteFSTimer(running);
+    auto* witness = static_cast<Ticking*>(pm.AddControl(add(&d, 6, 1), 1));
+    witness->AddMTimer();
+    const int before = running->ticks;
+    ASSERT_NE(d.SetMTimer(10), 0u);
+    while (witness->ticks < 3 && std::chrono::steady_clock::now() < until + std::chrono::seconds(10))
+        std::this_thread::yield();
+    pm.KillMTimer();
+    EXPECT_GE(witness->ticks, 3);
+    EXPECT_EQ(running->ticks, before);
+}
