@@ -132,16 +132,10 @@ CRadioButton::CRadioButton(MObject* parent, UINT id, Rect rect, const wchar_t* t
 
 int CRadioButton::SetCheck(int check)
 {
-    if (!m_enabled)
-        return m_check;
-    check = check ? 1 : 0;
-    const bool changed = check != m_check;
-    m_check = check;
-    m_state = Resting(false);
-    if (changed) {
+    const int before = m_check;
+    CCheckButton::SetCheck(check);
+    if (m_check != before)
         ResetGroupCheck();
-        UpdateControl(0);
-    }
     return m_check;
 }
 
@@ -198,9 +192,7 @@ CSwitchButton::CSwitchButton(MObject* parent, UINT id, Rect rect, int visible, i
 
 int CSwitchButton::SetImage(const wchar_t* offImage, const wchar_t* onImage, int frames)
 {
-    if (!m_manager || !onImage)
-        return 0;
-    const ImgResInfo* on = m_manager->AddImgResInfo(onImage, frames);
+    const ImgResInfo* on = Face::LoadStrip(m_manager, onImage, frames);
     if (!on || !MControlFont::SetImage(offImage, frames))
         return 0;
     m_on = on;

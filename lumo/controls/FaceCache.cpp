@@ -2,6 +2,7 @@
 
 #include "StripFace.h"
 #include "lumo/MRender.h"
+#include "lumo/PaintManager.h"
 
 #include <algorithm>
 
@@ -51,6 +52,11 @@ void DrawFrameAt(Canvas& dc, const ImgResInfo* info, int frame, Point at)
         return;
     const Rect src = FrameSource(*info, frame);
     dc.DrawScaled(info->image->Frame(), src, Rect(at.x, at.y, at.x + src.Width(), at.y + src.Height()));
+}
+
+const ImgResInfo* LoadStrip(PaintManager* manager, const wchar_t* path, int frames)
+{
+    return manager && path ? manager->AddImgResInfo(path, frames) : nullptr;
 }
 
 void FillColorRef(Canvas& dc, const Rect& rect, COLORREF color, BYTE alpha)

@@ -7,6 +7,10 @@
 
 // Shared drawing steps of the standard controls: the cached face of state cells and
 // frames of skin strips.
+namespace Lumo {
+class PaintManager;
+}
+
 namespace Lumo::Face {
 
 using PaintCell = std::function<void(Canvas& cache, int cell, const Rect& cellRect)>;
@@ -22,6 +26,10 @@ Rect FrameSource(const ImgResInfo& info, int frame);
 void DrawFrame(Canvas& dc, const ImgResInfo* info, int frame, const Rect& dest, int border = 0);
 // Frame of a strip at its natural size with its top-left corner at `at`.
 void DrawFrameAt(Canvas& dc, const ImgResInfo* info, int frame, Point at);
+
+// A strip from the window's image cache; null without a window or a path, or when the
+// file cannot be read.
+const ImgResInfo* LoadStrip(PaintManager* manager, const wchar_t* path, int frames);
 
 // Blended fill of a COLORREF.
 void FillColorRef(Canvas& dc, const Rect& rect, COLORREF color, BYTE alpha = 255);

@@ -19,11 +19,28 @@ MButton::MButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int 
     m_state = enabled ? BUTTON_NORMAL : BUTTON_DISABLED;
 }
 
+MButton::~MButton() { ShowBubble(false, L"", Point(), AIRBLADDER_LEFT); }
+
+void MButton::ShowBubble(bool show, const std::wstring& text, Point clientPoint, AIRBLADDER_TYPE type)
+{
+    if (!show && !m_bubbleShown)
+        return;
+    MAirBladder* bubble = MAirBladder::ForControl(this);
+    MWindow* window = m_manager ? m_manager->GetMDialog() : nullptr;
+    if (!bubble || !window)
+        return;
+    if (show && !text.empty()) {
+        bubble->SetAirBladderMsg(text.c_str(), window->ClientToScreen(clientPoint), type);
+        m_bubbleShown = true;
+    } else if (m_bubbleShown) {
+        bubble->Hide();
+        m_bubbleShown = false;
+    }
+}
+
 int MButton::SetIconImage(const wchar_t* path, int frames)
 {
-    if (!m_manager || !path)
-        return 0;
-    const ImgResInfo* info = m_manager->AddImgResInfo(path, frames);
+    const ImgResInfo* info = Face::LoadStrip(m_manager, path, frames);
     if (!info)
         return 0;
     m_icon = info;
@@ -155,13 +172,6 @@ CImageButton::CImageButton(MObject* parent, UINT id, Rect rect, const wchar_t* t
 {
 }
 
-CImageButton::~CImageButton()
-{
-    if (m_bubbleShown)
-        if (MAirBladder* bubble = MAirBladder::ForControl(this))
-            bubble->Hide();
-}
-
 namespace {
 // A button whose hint bubble carries its tooltip text keeps the window's own tip away,
 // which would only repeat the text (the routing offers it before this hook runs).
@@ -191,22 +201,11 @@ void CImageButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)
 
 void CImageButton::OnStateChanged()
 {
-    if (m_bladderMode == AIRBLADDER_MODE_NONE || m_tooltip.empty())
+    if (m_bladderMode == AIRBLADDER_MODE_NONE)
         return;
-    MAirBladder* bubble = MAirBladder::ForControl(this);
-    MWindow* window = m_manager ? m_manager->GetMDialog() : nullptr;
-    if (!bubble || !window)
-        return;
-    if (m_state == BUTTON_HOVER) {
-        const bool right = m_bladderMode == AIRBLADDER_MODE_RIGHT;
-        const Point at(right ? m_rect.right : m_rect.left, m_rect.top + m_rect.Height() / 2);
-        bubble->SetAirBladderMsg(m_tooltip.c_str(), window->ClientToScreen(at),
-                                 right ? AIRBLADDER_LEFT : AIRBLADDER_RIGHT);
-        m_bubbleShown = true;
-    } else if (m_bubbleShown) {
-        bubble->Hide();
-        m_bubbleShown = false;
-    }
+    const bool right = m_bladderMode == AIRBLADDER_MODE_RIGHT;
+    ShowBubble(m_state == BUTTON_HOVER, m_tooltip, Point(right ? m_rect.right : m_rect.left, m_rect.top + m_rect.Height() / 2),
+               right ? AIRBLADDER_LEFT : AIRBLADDER_RIGHT);
 }
 
 // ---- CTextButton ----
@@ -235,13 +234,6 @@ void CTextButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)
 CIconButton::CIconButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible, int enabled)
     : MButton(parent, id, rect, title, visible, enabled)
 {
-}
-
-CIconButton::~CIconButton()
-{
-    if (m_bubbleShown)
-        if (MAirBladder* bubble = MAirBladder::ForControl(this))
-            bubble->Hide();
 }
 
 void CIconButton::SetCheck(int check)
@@ -293,20 +285,8 @@ void CIconButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)
 
 void CIconButton::OnStateChanged()
 {
-    if (!m_showTips || m_tips.empty())
-        return;
-    MAirBladder* bubble = MAirBladder::ForControl(this);
-    MWindow* window = m_manager ? m_manager->GetMDialog() : nullptr;
-    if (!bubble || !window)
-        return;
-    if (m_state == BUTTON_HOVER) {
-        bubble->SetAirBladderMsg(m_tips.c_str(), window->ClientToScreen(Point(m_rect.CenterPoint().x, m_rect.bottom)),
-                                 AIRBLADDER_TOP);
-        m_bubbleShown = true;
-    } else if (m_bubbleShown) {
-        bubble->Hide();
-        m_bubbleShown = false;
-    }
+    if (m_showTips)
+        ShowBubble(m_state == BUTTON_HOVER, m_tips, Point(m_rect.CenterPoint().x, m_rect.bottom), AIRBLADDER_TOP);
 }
 
 void CIconButton::OnClicked()
@@ -376,13 +356,6 @@ CHelpButton::CHelpButton(MObject* parent, UINT id, Rect rect, const wchar_t* tit
 {
 }
 
-CHelpButton::~CHelpButton()
-{
-    if (m_bubbleShown)
-        if (MAirBladder* bubble = MAirBladder::ForControl(this))
-            bubble->Hide();
-}
-
 int CHelpButton::OnControlSetCursor(UINT flags, Point pt)
 {
     KeepWindowTipAway(*this);
@@ -398,18 +371,7 @@ int CHelpButton::OnControlLButtonDown(UINT, Point) { return 0; }
 
 void CHelpButton::OnStateChanged()
 {
-    MAirBladder* bubble = MAirBladder::ForControl(this);
-    MWindow* window = m_manager ? m_manager->GetMDialog() : nullptr;
-    if (!bubble || !window)
-        return;
-    if (m_state == BUTTON_HOVER && !m_tooltip.empty()) {
-        bubble->SetAirBladderMsg(m_tooltip.c_str(),
-                                 window->ClientToScreen(Point(m_rect.left, m_rect.top + kBubbleDrop)), AIRBLADDER_TOP);
-        m_bubbleShown = true;
-    } else if (m_bubbleShown) {
-        bubble->Hide();
-        m_bubbleShown = false;
-    }
+    ShowBubble(m_state == BUTTON_HOVER, m_tooltip, Point(m_rect.left, m_rect.top + kBubbleDrop), AIRBLADDER_TOP);
 }
 
 namespace {

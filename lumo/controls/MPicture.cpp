@@ -117,9 +117,7 @@ CPhotoFrame::CPhotoFrame(MObject* parent, UINT id, Rect rect, int visible, int e
 
 int CPhotoFrame::SetPhotoFrame(const wchar_t* path, int border)
 {
-    if (!m_manager || !path)
-        return 0;
-    const ImgResInfo* info = m_manager->AddImgResInfo(path, 1);
+    const ImgResInfo* info = Face::LoadStrip(m_manager, path, 1);
     if (!info)
         return 0;
     m_frame = info;

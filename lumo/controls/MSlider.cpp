@@ -73,9 +73,7 @@ void MSlider::SetMaxProgress(int value)
 
 int MSlider::SetThumbImage(const wchar_t* path)
 {
-    if (!m_manager || !path)
-        return 0;
-    const ImgResInfo* info = m_manager->AddImgResInfo(path, 4);
+    const ImgResInfo* info = Face::LoadStrip(m_manager, path, 4);
     if (!info)
         return 0;
     m_thumbImage = info;
@@ -201,9 +199,7 @@ MProgress::MProgress(MObject* parent, UINT id, Rect rect, int visible, int enabl
 
 int MProgress::SetImage(const wchar_t* background, const wchar_t* foreground)
 {
-    if (!m_manager || !foreground)
-        return 0;
-    const ImgResInfo* fore = m_manager->AddImgResInfo(foreground, 1);
+    const ImgResInfo* fore = Face::LoadStrip(m_manager, foreground, 1);
     if (!fore || !MControlFont::SetImage(background, 1))
         return 0;
     m_fore = fore;

@@ -149,9 +149,7 @@ void MTabCtrl::SetTextColors(ARGB normal, ARGB selected, ARGB hover)
 
 int MTabCtrl::SetSubIconImage(const wchar_t* path, int frames)
 {
-    if (!m_manager || !path)
-        return 0;
-    const ImgResInfo* info = m_manager->AddImgResInfo(path, frames);
+    const ImgResInfo* info = Face::LoadStrip(m_manager, path, frames);
     if (!info)
         return 0;
     m_subIcon = info;

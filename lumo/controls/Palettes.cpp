@@ -18,34 +18,6 @@
 
 namespace Lumo {
 
-WheelPoint WheelAt(Point d, double radius)
-{
-    double hue = std::atan2(-double(d.y), double(d.x)) * 180.0 / std::numbers::pi;
-    if (hue < 0)
-        hue += 360.0;
-    const double distance = std::hypot(double(d.x), double(d.y));
-    return WheelPoint{hue, radius > 0 ? std::min(distance / radius, 1.0) : 0.0};
-}
-
-COLORREF ColorFromHueSaturation(double hue, double saturation)
-{
-    hue = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0);
-    saturation = std::clamp(saturation, 0.0, 1.0);
-    const double h = hue / 60.0;
-    const double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
-    double r = 0, g = 0, b = 0;
-    switch (int(h)) {
-    case 0: r = 1, g = x; break;
-    case 1: r = x, g = 1; break;
-    case 2: g = 1, b = x; break;
-    case 3: g = x, b = 1; break;
-    case 4: r = x, b = 1; break;
-    default: r = 1, b = x; break;
-    }
-    auto channel = [&](double c) { return BYTE(std::lround(255.0 * (1.0 - saturation * (1.0 - c)))); };
-    return RGB(channel(r), channel(g), channel(b));
-}
-
 namespace {
 
 void SetSource(cairo_t* cr, ARGB c)
@@ -168,9 +140,7 @@ MPalette::MPalette(MObject* parent, UINT id, Rect rect, int visible) : MControlF
 
 int MPalette::SetThumbImage(const wchar_t* path)
 {
-    if (!m_manager || !path)
-        return 0;
-    const ImgResInfo* info = m_manager->AddImgResInfo(path, 4);
+    const ImgResInfo* info = Face::LoadStrip(m_manager, path, 4);
     if (!info)
         return 0;
     m_thumbImage = info;

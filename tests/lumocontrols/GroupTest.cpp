@@ -3,6 +3,7 @@
 
 #include "lumo/CCheckButton.h"
 #include "lumo/CColorButton.h"
+#include "lumo/MAirBladder.h"
 #include "lumo/MButton.h"
 
 using namespace Lumo;
@@ -124,4 +125,33 @@ TEST_F(GroupTest, ColourGroupsSkipHiddenAndDisabledButtons)
     // A change of colour rebuilds; the same colour changes nothing.
     red->SetColor(0x0000FF);
     EXPECT_EQ(red->GetColor(), 0x0000FFu);
+}
+
+TEST_F(GroupTest, ImageButtonShowsItsTooltipInTheHintBubbleWhileHovered)
+{
+    auto* b = Make<CImageButton>(L"CImageButton", 3, Rect(10, 10, 40, 40), L"");
+    b->SetTooltip(L"Add a profile");
+    b->SetAlrBladderMode(AIRBLADDER_MODE_RIGHT);
+    auto* help = Make<CHelpButton>(L"CHelpButton", 4, Rect(100, 10, 120, 30), L"");
+    help->SetTooltip(L"More");
+    MAirBladder& bubble = d.GetAirBladder();
+
+    Move(Point(20, 20));
+    ASSERT_TRUE(bubble.IsShown());
+    EXPECT_EQ(bubble.GetText(), L"Add a profile");
+    EXPECT_EQ(bubble.GetType(), AIRBLADDER_LEFT); // the arrow points left at the button's right edge
+    const Point edge = d.ClientToScreen(Point(40, 25));
+    EXPECT_EQ(bubble.GetScreenRect().left, edge.x);
+    EXPECT_NE(d.GetPaintManager().GetTooltipOwner(), b) << "the bubble carries the text instead";
+    Move(Point(300, 200));
+    EXPECT_FALSE(bubble.IsShown());
+
+    // The help mark's bubble hangs 25 pixels below its top-left corner.
+    Move(Point(110, 20));
+    ASSERT_TRUE(bubble.IsShown());
+    EXPECT_EQ(bubble.GetType(), AIRBLADDER_TOP);
+    EXPECT_EQ(bubble.GetScreenRect().top, d.ClientToScreen(Point(100, 35)).y);
+    // A button that goes away takes its bubble with it.
+    d.GetPaintManager().RemoveControl(help);
+    EXPECT_FALSE(bubble.IsShown());
 }

@@ -3,6 +3,7 @@
 // thumb, colour wheel and swatch, spin buttons, palette thumb, hint bubble and tip
 // background, progress bar, level cells, switch and help mark.
 #include "Theme.h"
+#include "lumo/ColorWheel.h"
 
 #include <cmath>
 
@@ -101,21 +102,12 @@ const Register kDown("btn_direction_bottom.png", [](const std::string& p) { retu
 const Register kLeft("btn_direction_left.png", [](const std::string& p) { return DirectionStrip(p, M_PI); });
 const Register kUp("btn_direction_top.png", [](const std::string& p) { return DirectionStrip(p, -M_PI / 2); });
 
-// Hue (degrees) to an RGB colour at full brightness and the given saturation.
+// Hue (degrees) to an RGB colour at full brightness and the given saturation, as the
+// wheel control computes it.
 Rgba Hue(double hue, double saturation)
 {
-    const double h = std::fmod(hue, 360.0) / 60.0, x = 1 - std::fabs(std::fmod(h, 2.0) - 1);
-    double r = 0, g = 0, b = 0;
-    switch (int(h)) {
-    case 0: r = 1, g = x; break;
-    case 1: r = x, g = 1; break;
-    case 2: g = 1, b = x; break;
-    case 3: g = x, b = 1; break;
-    case 4: r = x, b = 1; break;
-    default: r = 1, b = x; break;
-    }
-    auto mix = [&](double c) { return 1 - saturation * (1 - c); };
-    return {mix(r), mix(g), mix(b)};
+    const Lumo::COLORREF c = Lumo::ColorFromHueSaturation(hue, saturation);
+    return {Lumo::GetRValue(c) / 255.0, Lumo::GetGValue(c) / 255.0, Lumo::GetBValue(c) / 255.0};
 }
 
 // The colour wheel: hue counter-clockwise from the right, white in the middle; every
@@ -132,10 +124,8 @@ const Register kWheel("img_circlepalette.png", [](const std::string& path) {
             const double dx = x + 0.5 - c, dy = y + 0.5 - c, d = std::hypot(dx, dy);
             // Soft one-pixel rim for an anti-aliased edge.
             const double alpha = std::clamp(radius - d, 0.0, 1.0);
-            double hue = std::atan2(-dy, dx) * 180 / M_PI;
-            if (hue < 0)
-                hue += 360;
-            const Rgba col = Hue(hue, std::min(d / radius, 1.0));
+            const Lumo::WheelPoint w = Lumo::WheelAt(Lumo::Point(int(std::floor(dx)), int(std::floor(dy))), radius);
+            const Rgba col = Hue(w.hue, w.saturation);
             auto ch = [&](double v) { return uint32_t(std::lround(v * alpha * 255)); };
             row[x] = (uint32_t(std::lround(alpha * 255)) << 24) | (ch(col.r) << 16) | (ch(col.g) << 8) | ch(col.b);
         }

@@ -1,12 +1,11 @@
 #pragma once
+#include "lumo/MAirBladder.h"
 #include "lumo/MControlFont.h"
 #include "lumo/Notifications.h"
 
 #include <chrono>
 
 namespace Lumo {
-
-class MAirBladder;
 
 // Button states: the frame of the cached strip a button shows.
 enum ButtonState { BUTTON_NORMAL = 0, BUTTON_HOVER = 1, BUTTON_PRESSED = 2, BUTTON_DISABLED = 3 };
@@ -23,6 +22,7 @@ public:
     static constexpr int kIconGap = 6;
 
     MButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible = 1, int enabled = 1);
+    ~MButton() override;
 
     int SetIconImage(const wchar_t* path, int frames);
     void SetFrameSize(int size);
@@ -48,6 +48,9 @@ protected:
     Rect TextRect(const Rect& cellRect) const;
     void PaintTitle(Canvas& cache, int cell, const Rect& area, ARGB color) const;
     void PaintIcon(Canvas& cache, int cell, Point at) const;
+    // Puts the window's hint bubble up with text, its arrow at a client point, or takes
+    // it away again when this button put it up (show false).
+    void ShowBubble(bool show, const std::wstring& text, Point clientPoint, AIRBLADDER_TYPE type);
 
     int m_state = BUTTON_NORMAL;
     const ImgResInfo* m_icon = nullptr;
@@ -55,13 +58,13 @@ protected:
     int m_iconHeight = 0;
     int m_frameSize = 10;
     Rect m_textRect;
+    bool m_bubbleShown = false;
 };
 
 // Picture button without a title; an optional hint bubble with the tooltip text.
 class CImageButton : public MButton {
 public:
     CImageButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible = 1, int enabled = 1);
-    ~CImageButton() override;
 
     void SetAlrBladderMode(AIRBLADDER_MODE mode) { m_bladderMode = mode; }
     AIRBLADDER_MODE GetAlrBladderMode() const { return m_bladderMode; }
@@ -73,7 +76,6 @@ protected:
 
 private:
     AIRBLADDER_MODE m_bladderMode = AIRBLADDER_MODE_NONE;
-    bool m_bubbleShown = false;
 };
 
 // Text-only button: one text colour per state.
@@ -93,7 +95,6 @@ private:
 class CIconButton : public MButton {
 public:
     CIconButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible = 1, int enabled = 1);
-    ~CIconButton() override;
     const wchar_t* GetClassNameW() const override { return L"IconButton"; }
 
     void SetCheck(int check);
@@ -114,7 +115,6 @@ private:
     std::wstring m_group;
     std::wstring m_tips;
     int m_showTips = 0;
-    bool m_bubbleShown = false;
 };
 
 // Counts ten seconds down after SetRun(1), showing "title(Ns)", then clicks itself.
@@ -146,7 +146,6 @@ public:
     static constexpr int kBubbleDrop = 25;
 
     CHelpButton(MObject* parent, UINT id, Rect rect, const wchar_t* title, int visible = 1, int enabled = 1);
-    ~CHelpButton() override;
     int OnControlSetCursor(UINT flags, Point pt) override;
 
 protected:
@@ -154,9 +153,6 @@ protected:
     void OnStateChanged() override;
     void OnClicked() override {}
     int OnControlLButtonDown(UINT flags, Point pt) override;
-
-private:
-    bool m_bubbleShown = false;
 };
 
 } // namespace Lumo

@@ -1,20 +1,11 @@
 #pragma once
+#include "lumo/ColorWheel.h"
 #include "lumo/MControlFont.h"
 #include "lumo/MPanel.h"
 
 namespace Lumo {
 
 class CColorButton;
-
-// Hue and saturation of a colour wheel point: hue counter-clockwise from the right in
-// degrees, saturation the distance from the centre over the radius (capped at 1).
-struct WheelPoint {
-    double hue = 0;
-    double saturation = 0;
-};
-WheelPoint WheelAt(Point offsetFromCentre, double radius);
-// Fully bright colour (COLORREF) of a hue (degrees) and a saturation (0..1).
-COLORREF ColorFromHueSaturation(double hue, double saturation);
 
 // Colour wheel picked by pointing: the wheel image stretched over the control; the thumb
 // follows presses and drags within kRadius of the centre and reports MN_COLORCHANGED
