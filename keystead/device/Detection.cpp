@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace keystead::device {
 

@@ -5,7 +5,7 @@
 
 #include "device/DeviceLink.h"
 #include "devicedesc/DeviceEntry.h"
-#include "platform/DeviceWatcher.h"
+#include "platform/hid/DeviceWatcher.h"
 
 // Finding the keyboard, the connection state that follows, and the arrival and removal
 // notifications that start a new detection.

@@ -9,9 +9,9 @@
 
 #include "device/Reports.h"
 #include "devicedesc/ProductConfig.h"
-#include "platform/Clock.h"
-#include "platform/DeviceWatcher.h"
-#include "platform/HidBackend.h"
+#include "platform/time/Clock.h"
+#include "platform/hid/DeviceWatcher.h"
+#include "platform/hid/HidBackend.h"
 
 // The one object of the process that knows which HID interfaces belong to the configured
 // keyboards, keeps them open, picks the interface commands go to, and carries the transport

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace keystead::device {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "device/DeviceLink.h"
-#include "platform/SimulatedHid.h"
-#include "platform/SimulatedKeyboardControl.h"
+#include "platform/sim/SimulatedHid.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
 
 // The simulated keyboard as the program uses it without hardware: it presents the HID
 // identities that the product configuration registers for one model.

@@ -12,7 +12,7 @@
 #include "device/WorkerQueues.h"
 #include "device/WorkerThread.h"
 #include "devicedesc/DeviceEntry.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 class DataStore;
 

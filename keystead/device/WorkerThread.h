@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 // The worker thread base: calls the cycle body, then sleeps for the period, until stopped.
 namespace keystead::device {

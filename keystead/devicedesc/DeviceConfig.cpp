@@ -1,7 +1,7 @@
 #include "devicedesc/DeviceConfig.h"
 
 #include "devicedesc/DeviceEntry.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "store/DataStore.h"
 #include "xml/XmlDocument.h"
 

@@ -11,7 +11,7 @@
 #include "lumo/MText.h"
 #include "lumo/Notifications.h"
 #include "macros/MacroModel.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "store/DataStore.h"
 
 namespace keystead::keys {

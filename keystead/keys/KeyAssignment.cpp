@@ -2,7 +2,7 @@
 
 #include "keys/KeyFunction.h"
 #include "macros/MacroModel.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "store/DataStore.h"
 
 KeyAssignments::KeyAssignments(DataStore& store, AssignmentPicture& picture, FunctionPicker& picker,

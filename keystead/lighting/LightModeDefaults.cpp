@@ -1,7 +1,7 @@
 #include "lighting/LightModeDefaults.h"
 
 #include "devicedesc/DeviceConfig.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "store/DataStore.h"
 
 namespace {

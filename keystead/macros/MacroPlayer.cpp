@@ -1,7 +1,7 @@
 #include "macros/MacroPlayer.h"
 
 #include "keys/KeyFunction.h"
-#include "platform/ThreadTiming.h"
+#include "platform/time/ThreadTiming.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/KeyCapture.h"
+#include "platform/input/KeyCapture.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "profiles/ItemListView.h"
 #include "profiles/ProfileHost.h"
 #include "profiles/ProfileManager.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 
 namespace {
 constexpr int kNoImage = -1;

@@ -3,7 +3,7 @@
 #include "profiles/ItemListView.h"
 #include "profiles/ProfileHost.h"
 #include "profiles/ProfileNames.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "store/DataStore.h"
 #include "store/StoreTransaction.h"
 

@@ -1,9 +1,9 @@
 #include "shell/Autostart.h"
 
 #include "lumo/Manager.h"
-#include "platform/Autostart.h"
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "platform/desktop/Autostart.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "shell/HomePage.h"
 
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "lumo/CDeviceCtrl.h"
 #include "lumo/MPanel.h"
 #include "lumo/MText.h"

@@ -1,6 +1,6 @@
 #include "shell/InstanceControl.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "shell/InstanceMessages.h"
 
 InstanceControl::InstanceControl(const std::wstring& deviceName) : m_guard(platform::ToUtf8(deviceName)) {}

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/ChannelMessageQueue.h"
-#include "platform/InstanceChannel.h"
-#include "platform/InstanceGuard.h"
+#include "platform/instance/ChannelMessageQueue.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/InstanceGuard.h"
 
 #include <memory>
 #include <string>

@@ -9,7 +9,7 @@
 #include "lumo/Notifications.h"
 #include "shell/HomePage.h"
 #include "shell/InstanceMessages.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "shell/Settings.h"
 #include "shell/ShellIds.h"
 

@@ -1,8 +1,8 @@
 #include "shell/ProcessEvents.h"
 
 #include "lumo/MessageLoop.h"
-#include "platform/ChannelMessageQueue.h"
-#include "platform/TerminationSignals.h"
+#include "platform/instance/ChannelMessageQueue.h"
+#include "platform/process/TerminationSignals.h"
 #include "shell/InstanceMessages.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "shell/ProgramSoftKeys.h"
 
 #include "devicedesc/ProductConfig.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
 

@@ -1,8 +1,8 @@
 #include "shell/Settings.h"
 
 #include "lumo/Manager.h"
-#include "platform/Settings.h"
-#include "platform/TextCodec.h"
+#include "platform/fs/Settings.h"
+#include "platform/text/TextCodec.h"
 #include "xml/XmlDocument.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "lumo/MText.h"
 #include "lumo/Notifications.h"
 #include "lumo/UpgradeButton.h"
-#include "platform/IniFile.h"
-#include "platform/SystemLanguage.h"
-#include "platform/TextCodec.h"
+#include "platform/fs/IniFile.h"
+#include "platform/desktop/SystemLanguage.h"
+#include "platform/text/TextCodec.h"
 #include "shell/Autostart.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "shell/Settings.h"
 
 #include <algorithm>

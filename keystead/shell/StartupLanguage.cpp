@@ -1,6 +1,6 @@
 #include "shell/StartupLanguage.h"
 
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "shell/Settings.h"
 
 namespace {

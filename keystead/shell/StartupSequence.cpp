@@ -1,9 +1,9 @@
 #include "shell/StartupSequence.h"
 
 #include "lumo/Manager.h"
-#include "platform/SystemLanguage.h"
-#include "shell/AppPaths.h"
-#include "shell/DeviceName.h"
+#include "platform/desktop/SystemLanguage.h"
+#include "base/AppPaths.h"
+#include "base/DeviceName.h"
 #include "shell/StartupLanguage.h"
 
 

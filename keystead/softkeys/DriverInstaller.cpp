@@ -1,7 +1,7 @@
 #include "softkeys/DriverInstaller.h"
 
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 #include "softkeys/VHidev.h"
 
 #include <cerrno>

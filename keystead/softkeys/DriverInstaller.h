@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/EvdevFilterDevice.h"
+#include "platform/input/EvdevFilterDevice.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "softkeys/FilterMonitor.h"
 
-#include "platform/ProcessSignals.h"
-#include "platform/ThreadTiming.h"
+#include "platform/process/ProcessSignals.h"
+#include "platform/time/ThreadTiming.h"
 
 #include <chrono>
 

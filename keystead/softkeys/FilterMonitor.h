@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/FilterDevice.h"
+#include "platform/input/FilterDevice.h"
 
 #include <atomic>
 #include <condition_variable>

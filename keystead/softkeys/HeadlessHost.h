@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Clipboard.h"
-#include "platform/Shell.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/process/Shell.h"
 #include "softkeys/SoftKeyExecution.h"
 
 #include <string>

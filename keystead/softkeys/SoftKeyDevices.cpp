@@ -1,8 +1,8 @@
 #include "softkeys/SoftKeyDevices.h"
 
-#include "platform/SimulatedFilterDevice.h"
-#include "platform/SimulatedVirtualHidDevice.h"
-#include "platform/UinputVirtualDevice.h"
+#include "platform/sim/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedVirtualHidDevice.h"
+#include "platform/input/UinputVirtualDevice.h"
 
 #include <algorithm>
 #include <cstdlib>

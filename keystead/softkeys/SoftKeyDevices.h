@@ -1,8 +1,8 @@
 #pragma once
 #include "devicedesc/DeviceEntry.h"
-#include "platform/EvdevFilterDevice.h"
-#include "platform/FilterDevice.h"
-#include "platform/VirtualHidDevice.h"
+#include "platform/input/EvdevFilterDevice.h"
+#include "platform/input/FilterDevice.h"
+#include "platform/input/VirtualHidDevice.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "softkeys/VHidev.h"
 
 #include "keys/KeyFunction.h"
-#include "platform/ProcessSignals.h"
+#include "platform/process/ProcessSignals.h"
 #include "softkeys/SoftKeyDevices.h"
 
 VHidev::VHidev(std::unique_ptr<platform::VirtualHidDevice> device)

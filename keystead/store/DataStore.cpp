@@ -1,7 +1,7 @@
 #include "store/DataStore.h"
 
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 #include "store/StoreQuery.h"
 #include "store/StoreTransaction.h"
 

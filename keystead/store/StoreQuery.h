@@ -1,6 +1,6 @@
 #pragma once
 // Building blocks of the table operations; used only inside the store.
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "store/SQLiteDB.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "update/ArchiveSignature.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <fcntl.h>
 #include <sodium.h>

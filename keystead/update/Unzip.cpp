@@ -1,7 +1,7 @@
 #include "update/Unzip.h"
 
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "update/UpdateSources.h"
 
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "xml/XmlDocument.h"
 
 #include <initializer_list>

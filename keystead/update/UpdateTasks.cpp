@@ -1,9 +1,9 @@
 #include "update/UpdateTasks.h"
 
-#include "platform/FileTree.h"
-#include "platform/Shell.h"
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "platform/fs/FileTree.h"
+#include "platform/process/Shell.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 #include "update/ArchiveSignature.h"
 #include "update/VersionCompare.h"
 #include "xml/XmlDocument.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/HttpClient.h"
+#include "platform/net/HttpClient.h"
 #include "update/BackgroundJob.h"
 #include "update/Unzip.h"
 #include "update/UpdateHost.h"

@@ -1,7 +1,7 @@
 #include "xml/XmlDocument.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/TextCodec.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/text/TextCodec.h"
 
 #include <pugixml.hpp>
 

@@ -4,7 +4,7 @@
 #include "device/Detection.h"
 #include "device/SimulatedDevice.h"
 #include "devicedesc/ProductConfig.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 using namespace keystead::device;
 using devtest::SimRig;

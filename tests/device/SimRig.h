@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "device/DeviceLink.h"
-#include "platform/Clock.h"
-#include "platform/SimulatedHid.h"
+#include "platform/time/Clock.h"
+#include "platform/sim/SimulatedHid.h"
 
 // A device link on simulated keyboards and a manual clock: pauses are recorded, never waited.
 namespace devtest {

@@ -3,7 +3,7 @@
 #include "SimRig.h"
 #include "device/FeatureCommands.h"
 #include "device/OutputCommands.h"
-#include "platform/SimulatedKeyboardControl.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
 
 using namespace keystead::device;
 using devtest::SimRig;

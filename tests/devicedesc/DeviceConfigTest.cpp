@@ -1,7 +1,7 @@
 #include "devicedesc/DeviceConfig.h"
 
 #include "devicedesc/DeviceEntry.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "store/DataStore.h"
 #include "support/TestEnvironment.h"
 

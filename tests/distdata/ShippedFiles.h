@@ -1,6 +1,6 @@
 #pragma once
 // Readers for the files shipped in the program folder, shared by the shipped-data tests.
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "xml/XmlDocument.h"
 
 #include <map>

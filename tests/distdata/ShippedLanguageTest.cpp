@@ -1,6 +1,6 @@
 #include "ShippedFiles.h"
 
-#include "shell/Language.h"
+#include "base/Language.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "devicedesc/DeviceConfig.h"
 #include "keys/KeyboardPictureAdapter.h"
 #include "lumo/MObject.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>

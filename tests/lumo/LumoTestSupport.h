@@ -5,6 +5,7 @@
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
+#include "support/TestEnvironment.h"
 
 #include <cairo.h>
 
@@ -154,22 +155,12 @@ public:
 // A folder of generated skin images, used as the skin folder while it lives.
 class TempSkins {
 public:
-    TempSkins()
-    {
-        char tmpl[] = "/tmp/lumo-skins-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        Manager::SetSkinFolder(std::wstring(m_dir.begin(), m_dir.end()));
-    }
-    ~TempSkins()
-    {
-        Manager::SetSkinFolder(L"");
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    TempSkins() { Manager::SetSkinFolder(std::wstring(Dir().begin(), Dir().end())); }
+    ~TempSkins() { Manager::SetSkinFolder(L""); }
     // A w x h PNG painted by fn.
     std::string Png(const std::string& name, int w, int h, const std::function<void(cairo_t*)>& fn)
     {
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_dir / name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(s);
@@ -179,10 +170,10 @@ public:
         cairo_surface_destroy(s);
         return path;
     }
-    const std::string& Dir() const { return m_dir; }
+    const std::string& Dir() const { return m_dir.Path(); }
 
 private:
-    std::string m_dir;
+    testenv::TempFolder m_dir;
 };
 
 inline void Fill(cairo_t* cr, double x, double y, double w, double h, ARGB c)

@@ -219,10 +219,10 @@ TEST_F(TooltipAndDragTest, DragsThatEndEarlyDropNothing)
 
 TEST_F(TooltipAndDragTest, DroppedPictureFilesReachTheWindowOthersDoNot)
 {
-    char dir[] = "/tmp/lumo-drop-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    const std::string png = std::string(dir) + "/blue.png";
-    const std::string text = std::string(dir) + "/notes.txt";
+    testenv::TempFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string png = dir / "blue.png";
+    const std::string text = dir / "notes.txt";
     auto blue = Canvas::Create(6, 6);
     MRender::DrawColor(*blue, blue->Bounds(), 0xFF1020E0);
     ASSERT_TRUE(MRender::SaveBitmapToFile(*blue, std::wstring(png.begin(), png.end())));
@@ -242,8 +242,4 @@ TEST_F(TooltipAndDragTest, DroppedPictureFilesReachTheWindowOthersDoNot)
     EXPECT_EQ(d.seen.size(), 1u); // the button-up that comes with the picture
     d.Deliver(WM_DROPFILES);      // taken once
     EXPECT_EQ(d.droppedCentres.size(), 1u);
-
-    unlink(png.c_str());
-    unlink(text.c_str());
-    rmdir(dir);
 }

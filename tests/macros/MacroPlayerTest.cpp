@@ -1,7 +1,7 @@
 #include "../softkeys/Reports.h"
 
 #include "macros/MacroPlayer.h"
-#include "platform/SimulatedVirtualHidDevice.h"
+#include "platform/sim/SimulatedVirtualHidDevice.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FileTree.h"
+#include "platform/fs/FileTree.h"
 
 #include <climits>
 #include <cstdlib>

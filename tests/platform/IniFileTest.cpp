@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "platform/fs/IniFile.h"
 
 #include "support/TestEnvironment.h"
 

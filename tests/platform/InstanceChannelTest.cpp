@@ -1,6 +1,6 @@
-#include "platform/ChannelMessageQueue.h"
-#include "platform/InstanceChannel.h"
-#include "platform/InstanceGuard.h"
+#include "platform/instance/ChannelMessageQueue.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/InstanceGuard.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Settings.h"
+#include "platform/fs/Settings.h"
 
 #include "support/TestEnvironment.h"
 

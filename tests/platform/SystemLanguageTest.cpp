@@ -1,4 +1,4 @@
-#include "platform/SystemLanguage.h"
+#include "platform/desktop/SystemLanguage.h"
 
 #include "support/TestEnvironment.h"
 

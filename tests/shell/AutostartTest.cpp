@@ -1,8 +1,8 @@
 #include "shell/Autostart.h"
 
-#include "lumo/Manager.h"
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "support/ScopedDeviceName.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 TEST(ShellAutostart, SwitchesTheEntryOfTheDeviceNameOnAndOff)
 {
     testenv::FreshUser user;
-    Lumo::Manager::SetDeviceName(L"Auto Board");
+    testenv::ScopedDeviceName name(L"Auto Board");
     const std::string entry = user.ConfigHome() + "/autostart/Auto Board.desktop";
     EXPECT_FALSE(IsAutostartOn());
     SetAutostart(true);
@@ -24,7 +24,6 @@ TEST(ShellAutostart, SwitchesTheEntryOfTheDeviceNameOnAndOff)
     EXPECT_FALSE(IsAutostartOn());
     SetAutostart(false);
     EXPECT_FALSE(IsAutostartOn());
-    Lumo::Manager::SetDeviceName(L"Keystead");
 }
 
 TEST(ShellAutostart, StartsAnInstalledProgramThroughItsLauncher)

@@ -1,6 +1,6 @@
 // The program as real processes: single instance, the instance channel and clean ends.
-#include "platform/InstanceGuard.h"
-#include "platform/TerminationSignals.h"
+#include "platform/instance/InstanceGuard.h"
+#include "platform/process/TerminationSignals.h"
 #include "shell/InstanceControl.h"
 #include "shell/InstanceMessages.h"
 #include "shell/ProcessEvents.h"

@@ -1,6 +1,6 @@
 #include "shell/Settings.h"
 
-#include "lumo/Manager.h"
+#include "support/ScopedDeviceName.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,10 @@
 namespace {
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Lumo::Manager::SetDeviceName(L"Test Board"); }
-    void TearDown() override { Lumo::Manager::SetDeviceName(L"Keystead"); }
-
     std::string SettingsFile() const { return m_user.ConfigHome() + "/Test Board/settings.ini"; }
 
     testenv::FreshUser m_user;
+    testenv::ScopedDeviceName m_name{L"Test Board"};
 };
 } // namespace
 
@@ -79,7 +77,7 @@ TEST_F(SettingsTest, FolderThatCannotBeMadeGivesEnglishAndTakesNoWrites)
 TEST_F(SettingsTest, DeviceNameNeverLeavesTheConfigFolder)
 {
     for (const wchar_t* name : {L"../escape", L"..", L"a/b", L""}) {
-        Lumo::Manager::SetDeviceName(name);
+        m_name.Set(name);
         WriteRegistryString(L"LCID", L"1033");
         EXPECT_EQ(ReadLanguageId(), 1033);
     }

@@ -1,13 +1,14 @@
 #include "shell/StartupSequence.h"
 
 #include "lumo/Manager.h"
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
-#include "shell/DeviceName.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
+#include "base/DeviceName.h"
 #include "shell/InstanceMessages.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "shell/Settings.h"
 #include "shell/StartupLanguage.h"
+#include "support/ScopedDeviceName.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@
 namespace {
 class StartupTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Lumo::Manager::SetDeviceName(L"Keystead");
-        SetCurrentLanguageId(0);
-    }
+    void TearDown() override { SetCurrentLanguageId(0); }
     std::wstring Config(std::string_view text)
     {
         const std::string path = m_user.Root() / "config.xml";
@@ -31,6 +28,7 @@ protected:
     std::string SettingsFolder(const std::string& name) const { return m_user.ConfigHome() + "/" + name; }
 
     testenv::FreshUser m_user;
+    testenv::ScopedDeviceName m_name{L"Keystead"};
     testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"}, m_all{"LC_ALL", std::nullopt},
         m_messages{"LC_MESSAGES", std::nullopt}, m_language{"LANGUAGE", std::nullopt};
 };
@@ -54,13 +52,13 @@ TEST_F(StartupTest, DeviceNameComesFromConfigSoftwareName)
          L"&b;&b;&b;"}, // declared entities are never expanded
     };
     for (const auto& [text, expected] : cases) {
-        Lumo::Manager::SetDeviceName(L"Keystead");
+        m_name.Set(L"Keystead");
         const std::wstring path = Config(text);
         EXPECT_EQ(ReadDeviceName(path), expected) << text;
         EXPECT_EQ(LoadDeviceName(path), *expected != 0) << text;
         EXPECT_EQ(Lumo::Manager::GetDeviceName(), *expected ? expected : L"Keystead") << text;
     }
-    Lumo::Manager::SetDeviceName(L"Keystead");
+    m_name.Set(L"Keystead");
     EXPECT_FALSE(LoadDeviceName(platform::FromUtf8(m_user.Root() / "missing.xml")));
     EXPECT_EQ(Lumo::Manager::GetDeviceName(), L"Keystead");
 }

@@ -1,5 +1,5 @@
-#include "platform/SimulatedVirtualHidDevice.h"
-#include "platform/TextCodec.h"
+#include "platform/sim/SimulatedVirtualHidDevice.h"
+#include "platform/text/TextCodec.h"
 #include "softkeys/DriverInstaller.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"

@@ -1,7 +1,7 @@
 #include "FakeEvdev.h"
 
-#include "platform/EvdevFilterDevice.h"
-#include "platform/ProcessSignals.h"
+#include "platform/input/EvdevFilterDevice.h"
+#include "platform/process/ProcessSignals.h"
 
 #include <atomic>
 #include <future>

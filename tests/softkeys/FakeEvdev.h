@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/EvdevIo.h"
+#include "platform/input/EvdevIo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedFilterDevice.h"
 #include "softkeys/FilterMonitor.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Reports.h"
 
-#include "platform/FilterRouter.h"
-#include "platform/InjectionDecoder.h"
-#include "platform/KeyCapture.h"
-#include "platform/KeyUsageMap.h"
-#include "platform/UinputVirtualDevice.h"
+#include "platform/input/FilterRouter.h"
+#include "platform/input/InjectionDecoder.h"
+#include "platform/input/KeyCapture.h"
+#include "platform/input/KeyUsageMap.h"
+#include "platform/input/UinputVirtualDevice.h"
 
 #include <gtest/gtest.h>
 

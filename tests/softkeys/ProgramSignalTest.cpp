@@ -1,7 +1,7 @@
 // The shipped program with the simulated devices: however a termination signal ends it, nothing
 // stays pressed and the filter's key table is empty.
-#include "platform/SimulatedFilterDevice.h"
-#include "platform/SimulatedKeyboardControl.h"
+#include "platform/sim/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
 #include "store/DataStore.h"
 #include "support/ProgramRig.h"
 #include "support/SoftKeyLog.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/VirtualHidDevice.h"
+#include "platform/input/VirtualHidDevice.h"
 
 #include <cstdio>
 #include <initializer_list>

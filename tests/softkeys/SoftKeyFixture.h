@@ -1,8 +1,8 @@
 #pragma once
 #include "Reports.h"
 
-#include "platform/SimulatedFilterDevice.h"
-#include "platform/SimulatedVirtualHidDevice.h"
+#include "platform/sim/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedVirtualHidDevice.h"
 #include "softkeys/DriverInstaller.h"
 #include "softkeys/SoftKeyExecution.h"
 #include "store/DataStore.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 using storetest::RawQuery;
-using storetest::TempDir;
+using storetest::TempFolder;
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(StoreThreads, ConcurrentWritersAndReadersLoseNothing)
 {
     constexpr int kThreads = 4;
     constexpr int kRounds = 40;
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), L"K100"));
     for (int mode = 1; mode <= 3; ++mode)
@@ -66,7 +66,7 @@ TEST(StoreThreads, ConcurrentWritersAndReadersLoseNothing)
         EXPECT_EQ(store.GetMacroEvents(m.macro_id, events), kEventsPerMacro) << m.macro_id;
     }
     store.CloseDatabase();
-    EXPECT_EQ(RawQuery(dir.Path() / "db/K100_data_v1.db", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(RawQuery(std::filesystem::path(dir.Path()) / "db/K100_data_v1.db", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 
 using storetest::RawQuery;
-using storetest::TempDir;
+using storetest::TempFolder;
 
 namespace {
 
@@ -137,14 +137,14 @@ std::string SchemaEntries(const std::filesystem::path& file)
 TEST(StoreDurability, KillWhileCreatingLeavesAFileThatOpensWithEveryTable)
 {
     constexpr int kKills = 40;
-    TempDir dir;
-    const std::filesystem::path file = dir.Path() / "created.db";
+    TempFolder dir;
+    const std::filesystem::path file = std::filesystem::path(dir.Path()) / "created.db";
 
     // Spread the kills over about twice the time one creation takes on this machine now.
     const auto before = Clock::now();
     {
         DataStore probe;
-        ASSERT_TRUE(probe.OpenDatabaseFile((dir.Path() / "probe.db").wstring()));
+        ASSERT_TRUE(probe.OpenDatabaseFile((std::filesystem::path(dir.Path()) / "probe.db").wstring()));
     }
     const auto creation = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before);
     std::uniform_int_distribution<long> pause(0, std::max<long>(2 * creation.count(), 2000));
@@ -195,8 +195,8 @@ void WriteUntilKilled(const std::filesystem::path& file, int firstId, int fd)
 TEST(StoreDurability, KilledWriterNeverCorruptsOrLosesACommit)
 {
     constexpr int kKills = 20;
-    TempDir dir;
-    const std::filesystem::path file = dir.Path() / "durable.db";
+    TempFolder dir;
+    const std::filesystem::path file = std::filesystem::path(dir.Path()) / "durable.db";
     std::mt19937 random(std::random_device{}());
     std::set<int> reported;
     const auto deadline = Clock::now() + kTestBudget;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-using storetest::TempDir;
+using storetest::TempFolder;
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(StoreWithoutDatabase, NeverOpened)
 
 TEST(StoreWithoutDatabase, Closed)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), L"K100"));
     FillEveryTable(store);
@@ -113,8 +113,8 @@ TEST(StoreWithoutDatabase, Closed)
 
 TEST(StoreWithoutDatabase, FolderCannotBeCreated)
 {
-    TempDir dir;
-    std::ofstream(dir.Path() / "file") << "x";
+    TempFolder dir;
+    std::ofstream(std::filesystem::path(dir.Path()) / "file") << "x";
     DataStore store;
     EXPECT_FALSE(store.OpenDeviceDatabase(dir.WithSlash() + L"file/", L"K100"));
     EXPECT_FALSE(store.IsOpened());
@@ -123,11 +123,11 @@ TEST(StoreWithoutDatabase, FolderCannotBeCreated)
 
 TEST(StoreWithoutDatabase, MissingTablesFailLikeAClosedFile)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), L"K100"));
     store.CloseDatabase();
-    const std::filesystem::path file = dir.Path() / "db" / "K100_data_v1.db";
+    const std::filesystem::path file = std::filesystem::path(dir.Path()) / "db" / "K100_data_v1.db";
     for (const char* table : {"t_profile_data", "t_key_macro_data", "t_key_otherdata", "t_macro_data", "t_macrorecord",
                               "t_light_data", "t_key_light_data", "t_musiclayer_data"})
         storetest::RawQuery(file, std::string("DROP TABLE ") + table);

@@ -7,15 +7,15 @@
 #include <sstream>
 
 using storetest::RawQuery;
-using storetest::TempDir;
+using storetest::TempFolder;
 
 namespace {
 
 const std::wstring kModel = L"K100";
 
-std::filesystem::path ModelFile(const TempDir& dir)
+std::filesystem::path ModelFile(const TempFolder& dir)
 {
-    return dir.Path() / "db" / "K100_data_v1.db";
+    return std::filesystem::path(dir.Path()) / "db" / "K100_data_v1.db";
 }
 
 // One line per sqlite_master entry in creation order, with columns, types and key flags.
@@ -60,7 +60,7 @@ std::string ReadText(const std::filesystem::path& file)
 
 TEST(StoreFile, NewFileHasTheSchemaAndNothingElse)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
     EXPECT_TRUE(store.IsOpened());
@@ -74,7 +74,7 @@ TEST(StoreFile, NewFileHasTheSchemaAndNothingElse)
 
 TEST(StoreFile, ReopeningNeverCreatesTables)
 {
-    TempDir dir;
+    TempFolder dir;
     {
         DataStore store;
         ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
@@ -98,8 +98,8 @@ TEST(StoreFile, FileWithoutTablesIsACreationCutShortAndGetsTheSchema)
     // header (switched to its log mode) without a table.
     for (const bool withHeader : {false, true}) {
         SCOPED_TRACE(withHeader);
-        TempDir dir;
-        std::filesystem::create_directories(dir.Path() / "db");
+        TempFolder dir;
+        std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "db");
         std::ofstream(ModelFile(dir)).close();
         if (withHeader) {
             EXPECT_EQ(RawQuery(ModelFile(dir), "PRAGMA journal_mode = WAL"), std::vector<std::string>{"wal"});
@@ -116,7 +116,7 @@ TEST(StoreFile, FileWithoutTablesIsACreationCutShortAndGetsTheSchema)
 
 TEST(StoreFile, OpeningTheOpenFileKeepsTheConnection)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
     const int id = store.AddMacro(L"kept");
@@ -127,12 +127,12 @@ TEST(StoreFile, OpeningTheOpenFileKeepsTheConnection)
     // Switching to another model's file serves that file, not the one still open.
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), L"K200"));
     EXPECT_FALSE(store.GetMacro(id, macro));
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "db" / "K200_data_v1.db"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / "db" / "K200_data_v1.db"));
 }
 
 TEST(StoreFile, DefaultConfigRows)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
     store.WriteDefaultConfig();
@@ -147,7 +147,7 @@ TEST(StoreFile, DefaultConfigRows)
 
 TEST(StoreFile, ClosingLeavesACompleteDatabaseFile)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
     ASSERT_NE(store.AddProfile({0, L"Spiel 1", L"", 0, 0}), 0);
@@ -155,7 +155,7 @@ TEST(StoreFile, ClosingLeavesACompleteDatabaseFile)
     EXPECT_FALSE(store.IsOpened());
 
     // The .db alone, copied elsewhere without its log, holds every commit.
-    const std::filesystem::path copy = dir.Path() / "copy.db";
+    const std::filesystem::path copy = std::filesystem::path(dir.Path()) / "copy.db";
     std::filesystem::copy_file(ModelFile(dir), copy);
     EXPECT_EQ(RawQuery(copy, "SELECT name FROM t_profile_data"), std::vector<std::string>{"Spiel 1"});
     EXPECT_FALSE(std::filesystem::exists(ModelFile(dir).string() + "-wal") &&
@@ -164,7 +164,7 @@ TEST(StoreFile, ClosingLeavesACompleteDatabaseFile)
 
 TEST(StoreFile, RestoringDefaultsStartsFromAnEmptyFile)
 {
-    TempDir dir;
+    TempFolder dir;
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));
     ASSERT_NE(store.AddProfile({0, L"old", L"", 0, 0}), 0);
@@ -184,8 +184,8 @@ TEST(StoreFile, RestoringDefaultsStartsFromAnEmptyFile)
 
 TEST(StoreFile, FileThatIsNotADatabaseDoesNotOpen)
 {
-    TempDir dir;
-    std::filesystem::create_directories(dir.Path() / "db");
+    TempFolder dir;
+    std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "db");
     std::ofstream(ModelFile(dir)) << "this is not a database, just some text that is long enough to have a header";
 
     DataStore store;
@@ -196,7 +196,7 @@ TEST(StoreFile, FileThatIsNotADatabaseDoesNotOpen)
 
 TEST(StoreFile, TextOutsideAsciiIsUtf8InTheFile)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::wstring name = L"配置 Ünïcødé 🎮";
     DataStore store;
     ASSERT_TRUE(store.OpenDeviceDatabase(dir.WithSlash(), kModel));

@@ -1,35 +1,17 @@
 #pragma once
 #include "store/DataStore.h"
+#include "support/TestEnvironment.h"
 
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace storetest {
 
-// A fresh folder under the system temp folder, removed again with the object.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "keystead-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::wstring WithSlash() const { return path_.wstring() + L"/"; }
-
-private:
-    std::filesystem::path path_;
-};
+using testenv::TempFolder;
+using TempDir = testenv::TempFolder; // the old name, until every test uses TempFolder
 
 // Runs a query on a separate connection and returns every row, columns joined by '|'.
 inline std::vector<std::string> RawQuery(const std::filesystem::path& file, const std::string& sql)

@@ -10,7 +10,7 @@
 #include <thread>
 
 using storetest::RawQuery;
-using storetest::TempDir;
+using storetest::TempFolder;
 
 namespace {
 
@@ -51,8 +51,8 @@ protected:
         return store.GetMacros(macros);
     }
 
-    TempDir dir;
-    std::filesystem::path file = dir.Path() / "t.db";
+    TempFolder dir;
+    std::filesystem::path file = std::filesystem::path(dir.Path()) / "t.db";
     DataStore store;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program as a real process in a test: a program folder of its own, and starting, waiting
 // for and ending its processes.
-#include "platform/InstanceGuard.h"
+#include "platform/instance/InstanceGuard.h"
 #include "support/TestEnvironment.h"
 
 #include <chrono>

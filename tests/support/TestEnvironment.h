@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for tests that touch the file system or the environment: a fresh temporary
-// folder that is removed afterwards, environment variables restored on scope exit, and
-// the XDG folders of a fresh user.
+// folder that is removed afterwards, environment variables restored on scope exit, the
+// XDG folders of a fresh user and the device name restored on scope exit.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +31,9 @@ public:
 
     const std::string& Path() const { return m_path; }
     std::string operator/(std::string_view name) const { return m_path + "/" + std::string(name); }
+    // The path as the program's wide strings hold it, and with a trailing slash.
+    std::wstring WPath() const;
+    std::wstring WithSlash() const { return WPath() + L"/"; }
 
 private:
     std::string m_path;
@@ -98,6 +101,19 @@ inline std::optional<std::string> ReadFile(const std::string& path)
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// True when anything (a link too, even a dangling one) is at the path.
+inline bool Exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+inline void MakeDirs(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
 }
 
 // Text as UTF-16LE bytes with a byte-order mark, as Windows tools save "Unicode" files.

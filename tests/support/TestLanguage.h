@@ -1,8 +1,8 @@
 #pragma once
 // A language file of the test's own for the duration of a test: the texts are written as
 // section KB.DIALOG of "<id>.lan" in a temporary folder, which becomes the language folder.
-#include "platform/TextCodec.h"
-#include "shell/Language.h"
+#include "platform/text/TextCodec.h"
+#include "base/Language.h"
 #include "support/TestEnvironment.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "update/ArchiveSignature.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ using namespace updatetest;
 // produces what the check accepts, and nothing else passes.
 TEST(ArchiveSignature, AcceptsOpensslSignaturesAndRefusesEverythingElse)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string d = dir.Path();
     WriteFile(d + "/a.zip", std::string("PK\x03\x04") + " archive bytes");
     ASSERT_EQ(RunQuietly({ "sh", "-c",

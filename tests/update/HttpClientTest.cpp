@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "platform/HttpClient.h"
-#include "platform/TextCodec.h"
-#include "platform/WindowPoster.h"
+#include "platform/net/HttpClient.h"
+#include "platform/text/TextCodec.h"
+#include "platform/instance/WindowPoster.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class HttpClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_root = std::make_unique<TempDir>();
+        s_root = std::make_unique<TempFolder>();
         s_server = std::make_unique<TestServer>(s_root->Path());
     }
     static void TearDownTestSuite()
@@ -46,12 +46,12 @@ protected:
     std::string Target() const { return m_out.Path() + "/download.bin"; }
     std::wstring WTarget() const { return platform::FromUtf8(Target()); }
 
-    static std::unique_ptr<TempDir> s_root;
+    static std::unique_ptr<TempFolder> s_root;
     static std::unique_ptr<TestServer> s_server;
-    TempDir m_out;
+    TempFolder m_out;
 };
 
-std::unique_ptr<TempDir> HttpClientTest::s_root;
+std::unique_ptr<TempFolder> HttpClientTest::s_root;
 std::unique_ptr<TestServer> HttpClientTest::s_server;
 
 std::string Pattern(size_t size)
@@ -224,7 +224,7 @@ protected:
         ASSERT_TRUE(m_https->Running() && m_http->Running());
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
     std::string m_cert;
     std::string m_key;
     std::unique_ptr<TestServer> m_https;

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "update/Unzip.h"
 
 #include <functional>
@@ -44,7 +44,7 @@ protected:
         return result;
     }
 
-    TempDir m_root;
+    TempFolder m_root;
 };
 
 bool IsExecutable(const std::string& path)
@@ -218,7 +218,7 @@ TEST_F(UnzipTest, CountsEntriesNameBytesAndDepthBeforeWriting)
         { "64 components", { { Repeat("d/", 63) + "x.txt", "x" } }, {}, UnzipResult::Done },
     };
     for (const Case& c : cases) {
-        TempDir target;
+        TempFolder target;
         ASSERT_TRUE(WriteZip(ArchivePath(), c.entries)) << c.why;
         EXPECT_EQ(Unzip(Archive(), target.WPath(), c.limits), c.result) << c.why;
         EXPECT_EQ(Snapshot(target.Path()).empty(), c.result != UnzipResult::Done) << c.why;

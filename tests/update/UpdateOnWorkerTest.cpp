@@ -2,7 +2,7 @@
 
 #include "device/Bytes.h"
 #include "device/StackRig.h"
-#include "platform/Shell.h"
+#include "platform/process/Shell.h"
 #include "update/UpdateTasks.h"
 
 #include <condition_variable>
@@ -61,7 +61,7 @@ struct RunnerOf : keystead::device::UpdateTaskRunner {
 
 TEST(UpdatesOnTheWorker, ASilentUpdateServerNeverDelaysTheKeyboard)
 {
-    TempDir root;
+    TempFolder root;
     TestServer server(root.Path());
     ASSERT_TRUE(server.Running());
     devtest::StackRig rig(201, 0, false);

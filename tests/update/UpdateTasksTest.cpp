@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "platform/Shell.h"
-#include "platform/TextCodec.h"
-#include "platform/WindowPoster.h"
+#include "platform/process/Shell.h"
+#include "platform/text/TextCodec.h"
+#include "platform/instance/WindowPoster.h"
 #include "update/UpdateTasks.h"
 
 #include <condition_variable>
@@ -131,7 +131,7 @@ class UpdateTasksTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_root = std::make_unique<TempDir>();
+        s_root = std::make_unique<TempFolder>();
         s_server = std::make_unique<TestServer>(s_root->Path());
     }
     static void TearDownTestSuite()
@@ -185,9 +185,9 @@ protected:
         return "#!/bin/sh\necho \"" + proof + "\" > \"$(dirname \"$0\")/proof.txt\"\n";
     }
 
-    static std::unique_ptr<TempDir> s_root;
+    static std::unique_ptr<TempFolder> s_root;
     static std::unique_ptr<TestServer> s_server;
-    TempDir m_local;
+    TempFolder m_local;
     Log m_log;
     RecordingHost m_host { m_log };
     RecordingDevice m_device { m_log };
@@ -199,7 +199,7 @@ protected:
                          } };
 };
 
-std::unique_ptr<TempDir> UpdateTasksTest::s_root;
+std::unique_ptr<TempFolder> UpdateTasksTest::s_root;
 std::unique_ptr<TestServer> UpdateTasksTest::s_server;
 
 } // namespace
@@ -539,7 +539,7 @@ TEST_F(UpdateTasksTest, FirmwareToolStartClosesTheKeyboardAndDetectsAgainWhenItF
 
 TEST(UpdateKeys, PubkeyAttributesAreReadFromConfigurationAndLayout)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string config = dir.Path() + "/config.xml";
     const std::string layout = dir.Path() + "/layout.xml";
     struct Case {

@@ -1,6 +1,6 @@
 #include "xml/XmlDocument.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The virtual device of the soft-key benchmarks: the real uinput writer (report decoding and one
 // write(2) per report) on a pipe that a thread drains, noting when each write has returned.
-#include "platform/UinputVirtualDevice.h"
+#include "platform/input/UinputVirtualDevice.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the INI reader of the language files and to the settings parser.
-#include "platform/IniFile.h"
-#include "platform/Settings.h"
+#include "platform/fs/IniFile.h"
+#include "platform/fs/Settings.h"
 
 #include <cstddef>
 #include <cstdint>

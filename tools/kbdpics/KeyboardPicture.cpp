@@ -1,7 +1,7 @@
 #include "KeyboardPicture.h"
 
 #include "lumo/Theme.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

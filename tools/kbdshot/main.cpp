@@ -10,8 +10,8 @@
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
-#include "platform/TextCodec.h"
-#include "shell/AppPaths.h"
+#include "platform/text/TextCodec.h"
+#include "base/AppPaths.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "SendCommand.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/InstanceChannel.h"
+#include "platform/instance/InstanceChannel.h"
 
 #include <optional>
 #include <string>

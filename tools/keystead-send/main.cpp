@@ -4,9 +4,9 @@
 #include "SendCommand.h"
 
 #include "lumo/Manager.h"
-#include "platform/InstanceGuard.h"
-#include "platform/TextCodec.h"
-#include "shell/DeviceName.h"
+#include "platform/instance/InstanceGuard.h"
+#include "platform/text/TextCodec.h"
+#include "base/DeviceName.h"
 
 #include <cstdio>
 

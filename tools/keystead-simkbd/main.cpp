@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/SimulatedFilterDevice.h"
-#include "platform/SimulatedKeyboardControl.h"
+#include "platform/sim/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,9 @@
 // Holds a remapped key down through the simulated devices, then crashes on purpose, so a test
 // can check what the devices received last; or, in stop mode, says when its stop hooks run.
 //   softkeys_signal_child segv|abort|stop LOGFILE
-#include "platform/ProcessSignals.h"
-#include "platform/SimulatedFilterDevice.h"
-#include "platform/SimulatedVirtualHidDevice.h"
+#include "platform/process/ProcessSignals.h"
+#include "platform/sim/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedVirtualHidDevice.h"
 #include "softkeys/HeadlessHost.h"
 #include "softkeys/SoftKeyExecution.h"
 #include "store/DataStore.h"

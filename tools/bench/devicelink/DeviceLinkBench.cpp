@@ -10,7 +10,7 @@
 #include "device/Uploads.h"
 #include "device/Worker.h"
 #include "keys/KeyFunction.h"
-#include "platform/SimulatedHid.h"
+#include "platform/sim/SimulatedHid.h"
 #include "store/DataStore.h"
 
 using namespace keystead::device;

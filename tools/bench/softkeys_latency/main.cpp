@@ -4,7 +4,7 @@
 // waking, the key map, the report, its decoding into input events and the write. 100 000
 // events on the simulated filter; also the monitor thread's CPU time per event.
 #include "../BenchDevice.h"
-#include "platform/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedFilterDevice.h"
 #include "softkeys/HeadlessHost.h"
 #include "softkeys/SoftKeyExecution.h"
 #include "store/DataStore.h"

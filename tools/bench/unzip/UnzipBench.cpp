@@ -4,7 +4,7 @@
 // deep and together just under the cap on name bytes, refused only by its last entry, so
 // every name is read and checked. Memory is the growth of the peak resident size
 // (VmHWM, reset through /proc/self/clear_refs) over the resident size before the call.
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "update/Unzip.h"
 
 #include <chrono>
