@@ -1,5 +1,6 @@
 #include "lumo/MComboBox.h"
 
+#include "FaceCache.h"
 #include "StripFace.h"
 #include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
@@ -195,7 +196,7 @@ bool CComboBoxWnd::Open(HWND ownerWindow, Rect screenRect, const std::wstring& b
                         const std::wstring& backType, std::vector<ComboItem> items, ARGB textColor)
 {
     m_pm.SetBackColor(CurrentTheme().windowBody, CurrentTheme().windowBorder);
-    if (!Create(ownerWindow, L"ComboBoxWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, screenRect))
+    if (!Create(ownerWindow, L"ComboBoxWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, screenRect))
         return false;
     // A background picture is stretched over the window as a nine-grid.
     if ((!backImage.empty() && m_pm.LoadBKImage(backImage)) || (backId && m_pm.LoadBKImage(backId, backType)))
@@ -571,31 +572,19 @@ int MComboBox::OnControlKeyDown(UINT key, UINT, UINT)
 
 void MComboBox::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w * 4, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        for (int i = 0; i < 4; ++i) {
-            const Rect cell(i * w, 0, i * w + w, h);
-            cache->CopyFrom(dc, m_rect, Point(i * w, 0));
-            if (m_image) {
-                StripFace::DrawFrame(*cache, m_image, i, cell, 10, 10, 36, 10);
-            } else {
-                PlainFace::Draw(*cache, cell, i);
-                DrawArrow(*cache, cell, i == 3 ? kDisabledText : CurrentTheme().text);
-            }
-            Rect text = m_textRect;
-            text.OffsetRect(i * w, 0);
-            MRender::DrawString(*cache, m_title, text, GetFontSpec(), i == 3 ? kDisabledText : m_textColor, DT_LEFT,
-                                DT_VCENTER);
+    const int shown = !m_enabled ? 3 : (m_open ? 2 : m_state);
+    Face::DrawCells(*this, dc, 4, shown, [&](Canvas& cache, int i, const Rect& cell) {
+        if (m_image) {
+            StripFace::DrawFrame(cache, m_image, i, cell, 10, 10, 36, 10);
+        } else {
+            PlainFace::Draw(cache, cell, i);
+            DrawArrow(cache, cell, i == 3 ? kDisabledText : CurrentTheme().text);
         }
-    }
-    const int cell = !m_enabled ? 3 : (m_open ? 2 : m_state);
-    dc.CopyFrom(*GetMemDC(), Rect(cell * w, 0, cell * w + w, h), m_rect.TopLeft());
+        Rect text = m_textRect;
+        text.OffsetRect(cell.left, 0);
+        MRender::DrawString(cache, m_title, text, GetFontSpec(), i == 3 ? kDisabledText : m_textColor, DT_LEFT,
+                            DT_VCENTER);
+    });
 }
 
 } // namespace Lumo

@@ -1,5 +1,6 @@
 #include "lumo/MEdit.h"
 
+#include "FaceCache.h"
 #include "StripFace.h"
 #include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
@@ -485,25 +486,14 @@ int MEdit::OnWindowMessage(UINT message, WPARAM wParam, LPARAM)
 
 void MEdit::DrawControl(Canvas& dc, Rect)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    if (w <= 0 || h <= 0)
+    if (m_rect.IsRectEmpty())
         return;
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w * 4, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        for (int i = 0; i < 4; ++i) {
-            const Rect cell(i * w, 0, i * w + w, h);
-            cache->CopyFrom(dc, m_rect, Point(i * w, 0));
-            if (m_image)
-                StripFace::DrawFrame(*cache, m_image, i, cell, 8, 8, 8, 8);
-            else
-                PlainFace::Draw(*cache, cell, i);
-        }
-    }
-    const int cell = m_enabled ? (m_editing ? 2 : m_state) : 3;
-    dc.CopyFrom(*GetMemDC(), Rect(cell * w, 0, cell * w + w, h), m_rect.TopLeft());
+    Face::DrawCells(*this, dc, 4, m_enabled ? (m_editing ? 2 : m_state) : 3, [&](Canvas& cache, int i, const Rect& cell) {
+        if (m_image)
+            Face::DrawFrame(cache, m_image, i, cell, 8);
+        else
+            PlainFace::Draw(cache, cell, i);
+    });
     if (m_icon) {
         const int frame = m_enabled ? m_buttonState : 3;
         StripFace::DrawFrame(dc, m_icon, frame, m_buttonRect, 0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "lumo/MenuWnd.h"
 
+#include "FaceCache.h"
 #include "StripFace.h"
 #include "lumo/ControlFactory.h"
 #include "lumo/MRender.h"
@@ -116,34 +117,24 @@ void MenuItem::DrawControl(Canvas& dc, Rect)
         MRender::DrawColor(dc, Rect(m_rect.left + m_margin, y, m_rect.right - m_margin, y + 1), kSeparator);
         return;
     }
-    if (!GetUpdate() || !GetMemDC()) {
-        UpdateMemDC(dc, w * 4, h);
-        Canvas* cache = GetMemDC();
-        if (!cache)
-            return;
-        for (int i = 0; i < 4; ++i) {
-            const int x0 = i * w;
-            cache->CopyFrom(dc, m_rect, Point(x0, 0));
-            if (i == 1 || i == 2)
-                MRender::DrawRoundRectangle(*cache, Rect(x0 + m_margin, 1, x0 + w - m_margin, h - 1), 4,
-                                            i == 2 ? (m_selectColor & 0x00FFFFFFu) | 0xC0000000u : m_selectColor);
-            int x = x0 + m_margin + 10;
-            if (m_image) {
-                const int ih = std::min(m_image->height, h - 4);
-                StripFace::DrawFrame(*cache, m_image, i, Rect(x, (h - ih) / 2, x + m_image->frameWidth, (h + ih) / 2),
-                                     0, 0, 0, 0);
-                x += m_image->frameWidth + 8;
-            }
-            const int right = x0 + w - m_margin - (m_kind == Kind::Check ? 28 : 8);
-            MRender::DrawString(*cache, m_title, Rect(x, 0, right, h), GetFontSpec(), i == 3 ? kDisabledText : m_textColor,
-                                DT_LEFT, DT_VCENTER);
-            if (m_kind == Kind::Check && m_check)
-                DrawTick(*cache, Rect(x0 + w - m_margin - 24, (h - 16) / 2, x0 + w - m_margin - 8, (h + 16) / 2),
-                         i == 3 ? kDisabledText : kCheckMark);
+    Face::DrawCells(*this, dc, 4, m_enabled ? m_state : 3, [&](Canvas& cache, int i, const Rect& cell) {
+        const int x0 = cell.left;
+        if (i == 1 || i == 2)
+            MRender::DrawRoundRectangle(cache, Rect(x0 + m_margin, 1, x0 + w - m_margin, h - 1), 4,
+                                        i == 2 ? (m_selectColor & 0x00FFFFFFu) | 0xC0000000u : m_selectColor);
+        int x = x0 + m_margin + 10;
+        if (m_image) {
+            const int ih = std::min(m_image->height, h - 4);
+            Face::DrawFrame(cache, m_image, i, Rect(x, (h - ih) / 2, x + m_image->frameWidth, (h + ih) / 2));
+            x += m_image->frameWidth + 8;
         }
-    }
-    const int cell = m_enabled ? m_state : 3;
-    dc.CopyFrom(*GetMemDC(), Rect(cell * w, 0, cell * w + w, h), m_rect.TopLeft());
+        const int right = x0 + w - m_margin - (m_kind == Kind::Check ? 28 : 8);
+        MRender::DrawString(cache, m_title, Rect(x, 0, right, h), GetFontSpec(), i == 3 ? kDisabledText : m_textColor,
+                            DT_LEFT, DT_VCENTER);
+        if (m_kind == Kind::Check && m_check)
+            DrawTick(cache, Rect(x0 + w - m_margin - 24, (h - 16) / 2, x0 + w - m_margin - 8, (h + 16) / 2),
+                     i == 3 ? kDisabledText : kCheckMark);
+    });
 }
 
 // ---- the menu ----
@@ -167,7 +158,7 @@ int MenuWnd::Create(HWND ownerWindow, Point at, UINT message, const std::wstring
     m_message = message;
     m_at = at;
     m_width = width > 0 ? width : 300;
-    if (!MPopupWnd::Create(ownerWindow, L"Menu Window", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+    if (!MPopupWnd::Create(ownerWindow, L"Menu Window", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST,
                            Rect(at.x, at.y, at.x + m_width, at.y + 2 * kPadding)))
         return 0;
     if (!background.empty())

@@ -131,13 +131,15 @@ public:
     int OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     void SetControlEnabled(int enabled) override;
 
+protected:
+    int m_state = 0;
+
 private:
     void SetState(int state);
 
     mutable std::mutex m_lock; // guards m_items
     std::vector<ComboItem> m_items;
     int m_curSel = -1;
-    int m_state = 0;
     int m_open = 0;
     std::unique_ptr<CComboBoxWnd> m_dropDown;
     std::wstring m_backImage;
