@@ -69,37 +69,6 @@ struct EditCase {
     const wchar_t* clipboard = nullptr; // expected clipboard, when the case uses it
 };
 
-EditOptions Multi()
-{
-    EditOptions o;
-    o.multiLine = true;
-    return o;
-}
-EditOptions Numbers()
-{
-    EditOptions o;
-    o.numberOnly = true;
-    return o;
-}
-EditOptions Limit(int n)
-{
-    EditOptions o;
-    o.limit = n;
-    return o;
-}
-EditOptions Password()
-{
-    EditOptions o;
-    o.password = true;
-    return o;
-}
-EditOptions ReadOnly()
-{
-    EditOptions o;
-    o.readOnly = true;
-    return o;
-}
-
 } // namespace
 
 TEST(TextEditor, KeySequences)
@@ -127,16 +96,16 @@ TEST(TextEditor, KeySequences)
         {"cut", {}, L"abc", L"<S-Home><C-X>", L"", 0, 0, L"abc"},
         {"shift+delete cuts, shift+insert pastes", {}, L"ab", L"<S-Left><S-Del><Home><S-Ins>", L"ba", 1, 1, L"b"},
         {"enter in one line is ignored", {}, L"a", L"<Enter>b", L"ab", 2, 2},
-        {"enter in multi-line breaks the line", Multi(), L"ab", L"<Left><Enter>", L"a\nb", 2, 2},
-        {"up and down keep the column", Multi(), L"abcd\nxy\nlmnop", L"<Up><Up>", L"abcd\nxy\nlmnop", 2, 2},
-        {"down to a shorter line stops at its end", Multi(), L"abcd\nxy", L"<C-Home><End><Down>", L"abcd\nxy", 7, 7},
-        {"home in multi-line is the line start", Multi(), L"ab\ncd", L"<Home>", L"ab\ncd", 3, 3},
-        {"ctrl+end in multi-line is the text end", Multi(), L"ab\ncd", L"<C-Home><C-End>", L"ab\ncd", 5, 5},
-        {"number-only drops letters", Numbers(), L"", L"1a2-3", L"123", 3, 3},
-        {"limit stops typing", Limit(3), L"", L"abcdef", L"abc", 3, 3},
-        {"limit lets a replacement in", Limit(3), L"abc", L"<S-Left>Z", L"abZ", 3, 3},
-        {"password text cannot be copied", Password(), L"secret", L"<C-A><C-C>", L"secret", 0, 6, L"unchanged"},
-        {"read-only moves but does not change", ReadOnly(), L"abc", L"x<BS><Left><S-Left><C-X>", L"abc", 2, 1,
+        {"enter in multi-line breaks the line", EditOptions{.multiLine = true}, L"ab", L"<Left><Enter>", L"a\nb", 2, 2},
+        {"up and down keep the column", EditOptions{.multiLine = true}, L"abcd\nxy\nlmnop", L"<Up><Up>", L"abcd\nxy\nlmnop", 2, 2},
+        {"down to a shorter line stops at its end", EditOptions{.multiLine = true}, L"abcd\nxy", L"<C-Home><End><Down>", L"abcd\nxy", 7, 7},
+        {"home in multi-line is the line start", EditOptions{.multiLine = true}, L"ab\ncd", L"<Home>", L"ab\ncd", 3, 3},
+        {"ctrl+end in multi-line is the text end", EditOptions{.multiLine = true}, L"ab\ncd", L"<C-Home><C-End>", L"ab\ncd", 5, 5},
+        {"number-only drops letters", EditOptions{.numberOnly = true}, L"", L"1a2-3", L"123", 3, 3},
+        {"limit stops typing", EditOptions{.limit = 3}, L"", L"abcdef", L"abc", 3, 3},
+        {"limit lets a replacement in", EditOptions{.limit = 3}, L"abc", L"<S-Left>Z", L"abZ", 3, 3},
+        {"password text cannot be copied", EditOptions{.password = true}, L"secret", L"<C-A><C-C>", L"secret", 0, 6, L"unchanged"},
+        {"read-only moves but does not change", EditOptions{.readOnly = true}, L"abc", L"x<BS><Left><S-Left><C-X>", L"abc", 2, 1,
          L"unchanged"},
         {"composition is not text until committed", {}, L"a", L"{\u4E2D\u6587|2}", L"a", 1, 1},
         {"committed composition replaces the selection", {}, L"ab", L"<S-Left>{zh|2}\u4E2D", L"a\u4E2D", 2, 2},
@@ -179,9 +148,9 @@ TEST(TextEditor, PastedTextFollowsTheFieldsRules)
         const wchar_t* text;
     } cases[] = {
         {"one line takes the first line", {}, L"first\r\nsecond", L"first"},
-        {"multi-line keeps lines, CR LF becomes LF", Multi(), L"a\r\nb\rc", L"a\nb\nc"},
-        {"number-only keeps the digits", Numbers(), L"12ab34", L"1234"},
-        {"the limit cuts what is pasted", Limit(4), L"abcdefgh", L"abcd"},
+        {"multi-line keeps lines, CR LF becomes LF", EditOptions{.multiLine = true}, L"a\r\nb\rc", L"a\nb\nc"},
+        {"number-only keeps the digits", EditOptions{.numberOnly = true}, L"12ab34", L"1234"},
+        {"the limit cuts what is pasted", EditOptions{.limit = 4}, L"abcdefgh", L"abcd"},
         {"control characters are dropped", {}, L"a\x01\x1B" L"b", L"ab"},
     };
     for (const auto& c : cases) {
@@ -197,7 +166,7 @@ TEST(TextEditor, PastedTextFollowsTheFieldsRules)
 TEST(TextEditor, PasswordIsShownMasked)
 {
     TextEditor editor;
-    editor.Options() = Password();
+    editor.Options() = EditOptions{.password = true};
     editor.Options().passwordChar = L'\u25CF';
     editor.SetText(L"abc");
     EXPECT_EQ(editor.GetDisplayText(), L"\u25CF\u25CF\u25CF");
