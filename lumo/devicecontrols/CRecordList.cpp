@@ -53,6 +53,7 @@ CRecordList::CRecordList(MObject* parent, UINT id, Rect rect, int visible)
       m_selectColor(Manager::GetSelectColor())
 {
     m_hAlign = DT_CENTER;
+    m_rightClickOnRowsOnly = true;
 }
 
 CRecordList::~CRecordList() = default;
@@ -145,23 +146,6 @@ int CRecordList::OnControlLButtonDown(UINT, Point pt)
     return 1;
 }
 
-int CRecordList::OnControlRButtonUp(UINT, Point pt)
-{
-    if (!m_enabled)
-        return 0;
-    const int before = m_selected;
-    {
-        std::lock_guard lock(m_lock);
-        m_hovered = RowAt(pt);
-        m_selected = m_hovered;
-    }
-    if (m_selected >= 0 && m_rect.PtInRect(pt))
-        SendMessageW(MN_RCLICK, UINT(m_selected), 0);
-    if (m_selected != before)
-        UpdateControl(1);
-    return 1;
-}
-
 void CRecordList::DrawControl(Canvas& dc, Rect)
 {
     DrawSingleFace(*this, dc, [&](Canvas& cache) {
@@ -169,8 +153,7 @@ void CRecordList::DrawControl(Canvas& dc, Rect)
         std::lock_guard lock(m_lock);
         for (int row = FirstVisible(); row <= LastVisible(); ++row) {
             RecordItem& item = *m_items[std::size_t(row)];
-            item.rect = RowRect(row);
-            item.rect.OffsetRect(-m_rect.left, -m_rect.top);
+            item.rect = FaceRowRect(row);
             const Rect& r = item.rect;
             const bool marked = row == m_selected || row == m_hovered;
             if (marked)

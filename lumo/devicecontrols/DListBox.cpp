@@ -199,23 +199,6 @@ int DListBox::OnControlLButtonUp(UINT, Point pt)
     return 1;
 }
 
-int DListBox::OnControlRButtonUp(UINT, Point pt)
-{
-    if (!m_enabled)
-        return 0;
-    const int before = m_selected;
-    {
-        std::lock_guard lock(m_lock);
-        m_hovered = RowAt(pt);
-        m_selected = m_hovered;
-    }
-    if (m_rect.PtInRect(pt))
-        SendMessageW(MN_RCLICK, UINT(m_selected), 0);
-    if (m_selected != before)
-        UpdateControl(1);
-    return 1;
-}
-
 void DListBox::DrawControl(Canvas& dc, Rect)
 {
     DrawSingleFace(*this, dc, [&](Canvas& cache) {
@@ -223,8 +206,7 @@ void DListBox::DrawControl(Canvas& dc, Rect)
         std::lock_guard lock(m_lock);
         for (int row = FirstVisible(); row <= LastVisible(); ++row) {
             DListItem& item = *m_items[std::size_t(row)];
-            item.rect = RowRect(row);
-            item.rect.OffsetRect(-m_rect.left, -m_rect.top);
+            item.rect = FaceRowRect(row);
             const Rect& r = item.rect;
             const bool selected = row == m_selected;
             if (row != m_edited && (row == m_hovered || selected))

@@ -87,6 +87,30 @@ Rect CRowList::RowRect(int row) const
     return Rect(m_rect.left, top, m_rect.right, top + m_rowHeight);
 }
 
+Rect CRowList::FaceRowRect(int row) const
+{
+    Rect r = RowRect(row);
+    r.OffsetRect(-m_rect.left, -m_rect.top);
+    return r;
+}
+
+int CRowList::OnControlRButtonUp(UINT, Point pt)
+{
+    if (!m_enabled)
+        return 0;
+    const int before = m_selected;
+    {
+        std::lock_guard lock(m_lock);
+        m_hovered = RowAt(pt);
+        m_selected = m_hovered;
+    }
+    if (m_rect.PtInRect(pt) && (m_selected >= 0 || !m_rightClickOnRowsOnly))
+        SendMessageW(MN_RCLICK, UINT(m_selected), 0);
+    if (m_selected != before)
+        UpdateControl(1);
+    return 1;
+}
+
 int CRowList::RowAt(Point pt) const
 {
     if (!m_rect.PtInRect(pt))

@@ -51,6 +51,19 @@ void Speaker(cairo_t* cr)
     cairo_fill(cr);
 }
 
+void House(cairo_t* cr)
+{
+    cairo_move_to(cr, 2.5, 10);
+    cairo_line_to(cr, 10, 3);
+    cairo_line_to(cr, 17.5, 10);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 5, 8.5);
+    cairo_line_to(cr, 5, 17);
+    cairo_line_to(cr, 15, 17);
+    cairo_line_to(cr, 15, 8.5);
+    cairo_stroke(cr);
+}
+
 const std::pair<const char*, Glyph> kFunctionIcons[] = {
     {"icon_pc.png",
      [](cairo_t* cr) {
@@ -143,15 +156,7 @@ const std::pair<const char*, Glyph> kFunctionIcons[] = {
      }},
     {"icon_home.png",
      [](cairo_t* cr) {
-         cairo_move_to(cr, 2.5, 10);
-         cairo_line_to(cr, 10, 3);
-         cairo_line_to(cr, 17.5, 10);
-         cairo_stroke(cr);
-         cairo_move_to(cr, 5, 8.5);
-         cairo_line_to(cr, 5, 17);
-         cairo_line_to(cr, 15, 17);
-         cairo_line_to(cr, 15, 8.5);
-         cairo_stroke(cr);
+         House(cr);
          cairo_rectangle(cr, 8.5, 12, 3, 5);
          cairo_fill(cr);
      }},
@@ -373,18 +378,6 @@ void Gear(cairo_t* cr)
     cairo_stroke(cr);
 }
 
-void House(cairo_t* cr)
-{
-    cairo_move_to(cr, 2.5, 10);
-    cairo_line_to(cr, 10, 3);
-    cairo_line_to(cr, 17.5, 10);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 5, 8.5);
-    cairo_line_to(cr, 5, 17);
-    cairo_line_to(cr, 15, 17);
-    cairo_line_to(cr, 15, 8.5);
-    cairo_stroke(cr);
-}
 
 const std::pair<const char*, Glyph> kPages[] = {
     {"home", House}, {"customkey", Keyboard}, {"macro", Macro}, {"light", Light}, {"config", Gear},

@@ -38,7 +38,6 @@ public:
 
     void DrawControl(Canvas& dc, Rect clip) override;
     int OnControlLButtonDown(UINT flags, Point pt) override;
-    int OnControlRButtonUp(UINT flags, Point pt) override;
 
 protected:
     void EditEnded(int row, bool accepted, const std::wstring& text) override;

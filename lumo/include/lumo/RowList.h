@@ -46,6 +46,8 @@ public:
     void SetControlRect(Rect rect) override;
     int OnControlMouseMove(UINT flags, Point pt) override;
     int OnControlScroll(int delta, UINT flags, Point pt) override;
+    // The row under the mouse becomes the selection and MN_RCLICK reports it.
+    int OnControlRButtonUp(UINT flags, Point pt) override;
     int OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     int SetControlFocus(int focus) override;
 
@@ -65,6 +67,8 @@ protected:
     void OpenEditor(int row, Rect rect, const std::wstring& text, int limit, bool digitsOnly, bool selectAll,
                     COLORREF back);
     void EndEdit(bool accept);
+    // A row's rectangle in the coordinates of the control's cached face.
+    Rect FaceRowRect(int row) const;
     // Whether a point lies on the open editor.
     bool OnEditor(Point pt) const;
 
@@ -75,6 +79,7 @@ protected:
     int m_edited = -1;
     MImageList* m_imageList = nullptr;
     InPlaceEdit* m_editor = nullptr; // a child of the list, made on first use
+    bool m_rightClickOnRowsOnly = false; // false: a right click below the rows reports -1
 };
 
 // A row list that owns its rows of type Row.
