@@ -26,6 +26,9 @@ public:
     virtual void ApplyLanguage() = 0;
     // The page's tab was selected (each time, also when it already was).
     virtual void OnSelected() = 0;
+    // A window message that pop-ups of the page post to the main window (a menu's choice). True
+    // when the page took it.
+    virtual bool OnPageMessage(Lumo::UINT, Lumo::WPARAM, Lumo::LPARAM) { return false; }
 };
 
 } // namespace keystead::base

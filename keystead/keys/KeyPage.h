@@ -1,19 +1,127 @@
 #pragma once
 #include "base/Page.h"
+#include "keys/KeyAssignment.h"
+#include "keys/PagePrompts.h"
+#include "profiles/ProfileHost.h"
 
-// The key page of the main window.
+#include <memory>
+#include <string>
+
+class DataStore;
+class ItemListView;
+class LayoutPicture;
+class ProfileManager;
+class ExchangeCommands;
+
+namespace Lumo {
+class MDialog;
+class DListBox;
+class KeyboardCtrl;
+class KeyFuncControl;
+} // namespace Lumo
+
+namespace platform {
+class FileDialog;
+}
+
 namespace keystead::keys {
 
-class KeyPage : public base::Page {
+// What the key page needs from the main window besides the prompts.
+class KeyPageHost : public PagePrompts {
 public:
+    // Worker task 6 (upload the current profile to the keyboard) behind the wait dialog.
+    virtual void QueueProfileUpload() = 0;
+    // Shows a dialog of the page modally over the main window; returns its result.
+    virtual int RunModal(Lumo::MDialog& dialog) = 0;
+};
+
+// The key assignment page: the profile list with its five buttons, the keyboard picture with its
+// key menu, and the function picker. Every change is stored at once and handed to the software
+// key execution through `keyTable`.
+class KeyPage : public base::Page, private ProfileHost {
+public:
+    // Control ids.
+    static constexpr Lumo::UINT kProfilePanel = 59;
+    static constexpr Lumo::UINT kAddProfile = 60;
+    static constexpr Lumo::UINT kDeleteProfile = 61;
+    static constexpr Lumo::UINT kRenameProfile = 62;
+    static constexpr Lumo::UINT kImportProfile = 63;
+    static constexpr Lumo::UINT kExportProfile = 64;
+    static constexpr Lumo::UINT kListPanel = 65;
+    static constexpr Lumo::UINT kProfileList = 66;
+    static constexpr Lumo::UINT kPicture = 67;
+    static constexpr Lumo::UINT kPicker = 69;
+    // The key menu's message to the main window (lParam: the command) and its commands.
+    static constexpr Lumo::UINT kKeyMenuMessage = 1825;
+    static constexpr int kRestoreCommand = 606;
+    static constexpr int kDisableCommand = 607;
+    static constexpr int kMacroCommand = 608;
+    static constexpr int kShortcutCommand = 609;
+
+    // `window` owns the key menu and the custom key dialog; `macroList` is the macro page's list,
+    // which an import appends to.
+    KeyPage(Lumo::MDialog& window, DataStore& store, KeyPageHost& host, KeyTableSink& keyTable,
+            platform::FileDialog& files, ItemListView& macroList);
+    ~KeyPage() override;
+
+    // base::Page
     void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
     void Layout(Lumo::Rect client) override;
     bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
     void ApplyLanguage() override;
     void OnSelected() override;
+    // Message 1825 of the key menu.
+    bool OnPageMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override;
+
+    // A command of the key menu.
+    void OnKeyMenuCommand(int command);
+    // Worker task 5 and the factory reset: reads the profiles (creating the defaults of an empty
+    // store), shows them and activates the one marked active.
+    void LoadProfileList();
+    // Hands the current profile's key table to the software key execution (after task 5).
+    void ApplyKeyTable();
+    int CurrentProfileId() const;
+    int CurrentLayer() const;
+    int SelectedKey() const { return m_selectedKey; }
+    // Where the layout file puts the keyboard picture and its keys; null before Create.
+    LayoutPicture* KeyPicture();
+
+    Lumo::DListBox* ProfileList() const { return m_list; }
+    Lumo::KeyboardCtrl* Picture() const { return m_picture; }
+    Lumo::KeyFuncControl* Picker() const { return m_picker; }
+    // The key menu's window while it is open (a handle: the menu deletes itself).
+    Lumo::HWND KeyMenuWindow() const { return m_menu; }
 
 private:
-    Lumo::MTabLayout* container_ = nullptr;
+    // ProfileHost
+    void ReloadKeyPage(int profile) override;
+    void RefreshKeyTable(int profile) override;
+    void EnableKeyPicture(bool enabled) override;
+    void QueueProfileUpload() override;
+    int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) override;
+    void ShowSystemMessage(const std::wstring& message, const std::wstring& caption) override;
+
+    void OnPictureClick(bool right);
+    void OnPickerChoice();
+    void OpenKeyMenu();
+    void OpenCustomKeyDialog(int mode);
+    void ShowUnassignableKey();
+    void FillPicker();
+
+    Lumo::MDialog& m_window;
+    DataStore& m_store;
+    KeyPageHost& m_host;
+    KeyTableSink& m_keyTable;
+    platform::FileDialog& m_files;
+    ItemListView& m_macroList;
+
+    Lumo::DListBox* m_list = nullptr;
+    Lumo::KeyboardCtrl* m_picture = nullptr;
+    Lumo::KeyFuncControl* m_picker = nullptr;
+    struct Parts; // the adapters and models over the controls, made once they exist
+    std::unique_ptr<Parts> m_parts;
+    int m_selectedKey = 0;
+    Lumo::HWND m_menu;
 };
 
 } // namespace keystead::keys

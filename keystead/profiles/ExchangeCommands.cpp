@@ -2,6 +2,7 @@
 
 #include "profiles/ExchangeFiles.h"
 #include "profiles/ExchangeImport.h"
+#include "profiles/ExchangeTexts.h"
 #include "profiles/ItemListView.h"
 #include "profiles/ProfileHost.h"
 #include "profiles/ProfileManager.h"
@@ -9,11 +10,6 @@
 
 namespace {
 constexpr int kNoImage = -1;
-// Caption and message of the prompts when nothing is selected for export.
-constexpr int kExportProfileCaption = 152;
-constexpr int kNoProfileSelectedText = 154;
-constexpr int kExportMacroCaption = 539;
-constexpr int kNoMacroSelectedText = 540;
 } // namespace
 
 ExchangeCommands::ExchangeCommands(DataStore& store, ProfileManager& profiles, ItemListView& profileList,
@@ -22,15 +18,39 @@ ExchangeCommands::ExchangeCommands(DataStore& store, ProfileManager& profiles, I
 {
 }
 
+void ExchangeCommands::Tell(int messageText, int captionText)
+{
+    m_host.ShowMessageBox(GetLanguageText(messageText), GetLanguageText(captionText), MessageStyle::OneButton);
+}
+
+bool ExchangeCommands::ProfileSelectedForExport()
+{
+    if (m_profileList.GetCurSel() >= 0)
+        return true;
+    m_host.ShowSystemMessage(GetLanguageText(ExchangeText::kNoProfileSelected),
+                             GetLanguageText(ExchangeText::kExportProfileCaption));
+    return false;
+}
+
+bool ExchangeCommands::MacroSelectedForExport()
+{
+    if (m_macroList.GetCurSel() >= 0)
+        return true;
+    m_host.ShowSystemMessage(GetLanguageText(ExchangeText::kNoMacroSelected),
+                             GetLanguageText(ExchangeText::kExportMacroCaption));
+    return false;
+}
+
 bool ExchangeCommands::ExportProfile(const std::wstring& path)
 {
-    const int sel = m_profileList.GetCurSel();
-    if (sel < 0) {
-        m_host.ShowSystemMessage(GetLanguageText(kNoProfileSelectedText), GetLanguageText(kExportProfileCaption));
+    if (!ProfileSelectedForExport())
         return false;
-    }
-    return ::ExportProfile(m_store, static_cast<int>(m_profileList.GetItemData(sel)), m_profileList.GetItemText(sel),
-                           path);
+    const int sel = m_profileList.GetCurSel();
+    if (::ExportProfile(m_store, static_cast<int>(m_profileList.GetItemData(sel)), m_profileList.GetItemText(sel),
+                        path))
+        return true;
+    Tell(ExchangeText::kNotWritten, ExchangeText::kExportProfileCaption);
+    return false;
 }
 
 bool ExchangeCommands::ImportProfile(const std::wstring& path)
@@ -42,10 +62,19 @@ bool ExchangeCommands::ImportProfile(const std::wstring& path)
         return false;
     }
     const ProfileImport result = ::ImportProfile(m_store, path);
-    if (result.status == ImportStatus::TooLarge)
+    switch (result.status) {
+    case ImportStatus::Imported:
+        break;
+    case ImportStatus::TooLarge:
         m_profiles.ShowProfileLimit();
-    if (result.status != ImportStatus::Imported)
         return false;
+    case ImportStatus::NotAnExchangeFile:
+        Tell(ExchangeText::kNotAProfileFile, ExchangeText::kImportProfileCaption);
+        return false;
+    case ImportStatus::StoreFailed:
+        Tell(ExchangeText::kNotStored, ExchangeText::kImportProfileCaption);
+        return false;
+    }
     for (const ImportedMacro& m : result.macros) {
         const int index = m_macroList.AddString(m.name, m.id, kNoImage);
         m_macroList.SetCurSel(index);
@@ -56,17 +85,21 @@ bool ExchangeCommands::ImportProfile(const std::wstring& path)
 
 bool ExchangeCommands::ExportMacro(const std::wstring& path)
 {
-    const int sel = m_macroList.GetCurSel();
-    if (sel < 0) {
-        m_host.ShowSystemMessage(GetLanguageText(kNoMacroSelectedText), GetLanguageText(kExportMacroCaption));
+    if (!MacroSelectedForExport())
         return false;
-    }
-    return ::ExportMacro(m_store, static_cast<int>(m_macroList.GetItemData(sel)), path);
+    if (::ExportMacro(m_store, static_cast<int>(m_macroList.GetItemData(m_macroList.GetCurSel())), path))
+        return true;
+    Tell(ExchangeText::kNotWritten, ExchangeText::kExportMacroCaption);
+    return false;
 }
 
 bool ExchangeCommands::ImportMacro(const std::wstring& path)
 {
     const MacroImport result = ::ImportMacro(m_store, path);
+    if (result.status == ImportStatus::NotAnExchangeFile || result.status == ImportStatus::TooLarge)
+        Tell(ExchangeText::kNotAMacroFile, ExchangeText::kImportMacroCaption);
+    else if (result.status == ImportStatus::StoreFailed)
+        Tell(ExchangeText::kNotStored, ExchangeText::kImportMacroCaption);
     if (result.status != ImportStatus::Imported)
         return false;
     m_macroList.AddString(result.macro.name, result.macro.id, kNoImage);

@@ -13,18 +13,27 @@ public:
     ExchangeCommands(DataStore& store, ProfileManager& profiles, ItemListView& profileList, ItemListView& macroList,
                      ProfileHost& host);
 
-    // The selected profile; without a selection a message is shown and nothing is written.
+    // Whether a profile is selected for export; without one the user is told so.
+    bool ProfileSelectedForExport();
+    // Whether a macro is selected for export; without one the user is told so.
+    bool MacroSelectedForExport();
+
+    // The selected profile; without a selection, or when the file cannot be written, a message is
+    // shown and nothing is written.
     bool ExportProfile(const std::wstring& path);
     // Imports the macros and the profile of a file, lists them and activates the profile. With
     // the profile list full, or a file beyond the import limits, the profile-limit message is
-    // shown instead and nothing changes.
+    // shown instead and nothing changes; a file that is not a profile file, or that cannot be
+    // stored, changes nothing either and says so.
     bool ImportProfile(const std::wstring& path);
     // The selected macro; without a selection a message is shown and nothing is written.
     bool ExportMacro(const std::wstring& path);
-    // Imports a macro file and appends the macro to the macro list.
+    // Imports a macro file and appends the macro to the macro list; a failure says why.
     bool ImportMacro(const std::wstring& path);
 
 private:
+    void Tell(int messageText, int captionText);
+
     DataStore& m_store;
     ProfileManager& m_profiles;
     ItemListView& m_profileList;

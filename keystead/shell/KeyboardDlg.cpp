@@ -202,6 +202,9 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     default:
         break;
     }
+    for (auto& page : pages_)
+        if (page && page->OnPageMessage(message, wParam, lParam))
+            return 0;
     return MDialog::OnWindowMessage(message, wParam, lParam);
 }
 

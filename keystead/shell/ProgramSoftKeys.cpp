@@ -14,17 +14,24 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath)
 {
     ProductConfig config;
     LoadProductConfig(configPath, config, {});
+    // The store first: the pages work on it whether or not keys can be remapped.
+    if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, ProductConfigHooks::kDefaultDeviceType))
+        store_.OpenDeviceDatabase(GetUserDataDir(), model->name);
     VHidev& vhid = GetVHidev();
     if (!vhid.ReopenVirtualDevice())
         return false;
-    if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, ProductConfigHooks::kDefaultDeviceType))
-        store_.OpenDeviceDatabase(GetUserDataDir(), model->name);
     monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
     execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, host_, clipboard_, shell_);
     // No driver installation here: that asks the user, which is the main window's start-up.
     execution_->Connect();
     execution_->RefreshKeyTable();
     return true;
+}
+
+void ProgramSoftKeys::RefreshKeyTable()
+{
+    if (execution_)
+        execution_->RefreshKeyTable();
 }
 
 void ProgramSoftKeys::ShutDown()

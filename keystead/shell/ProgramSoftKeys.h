@@ -4,6 +4,7 @@
 #include "softkeys/SoftKeyExecution.h"
 #include "store/DataStore.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,12 +21,24 @@ public:
     // Finds the virtual device, opens the filter and loads the key table. False (and nothing
     // runs) when the virtual device is missing.
     bool Start(const std::wstring& configPath);
+    // The key table again from the current profile (after the store changed).
+    void RefreshKeyTable();
     // Releases every injected key for good and empties the filter's key table. Idempotent.
     void ShutDown();
 
+    // The default model's database (open after Start, also when the virtual device is missing).
+    DataStore& Store() { return store_; }
+    // Where the current profile comes from (the key page); profile 1 until this is set.
+    void SetCurrentProfile(std::function<int()> current) { host_.current = std::move(current); }
+
 private:
+    struct Host : HeadlessSoftKeyHost {
+        std::function<int()> current;
+        int CurrentProfileId() const override { return current ? current() : 1; }
+    };
+
     DataStore store_;
-    HeadlessSoftKeyHost host_;
+    Host host_;
     HeadlessClipboard clipboard_;
     HeadlessShell shell_;
     std::unique_ptr<FilterMonitor> monitor_;

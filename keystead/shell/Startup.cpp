@@ -8,6 +8,8 @@
 #include "base/DeviceName.h"
 #include "shell/KeyboardDlg.h"
 #include "shell/ProcessEvents.h"
+#include "platform/TextCodec.h"
+#include "shell/ProgramKeyPage.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/SettingsPage.h"
 #include "shell/StartupSequence.h"
@@ -30,7 +32,13 @@ int KeysteadMain()
     softKeys.Start(ProductConfigPath()); // without the virtual device no key is remapped
 
     KeyboardDlg window;
-    window.SetPage(1, std::make_unique<keystead::keys::KeyPage>());
+    // The window's message box is still to come: until then a prompt goes to the log and the
+    // first button is taken.
+    keystead::shell::ProgramKeyPage keyPage(window, softKeys, [](const std::wstring& message, const std::wstring& caption, int) {
+        std::fprintf(stderr, "keystead: %s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(message).c_str());
+        return 1;
+    });
+    window.SetPage(1, keyPage.MakePage());
     window.SetPage(2, std::make_unique<keystead::macros::MacroPage>());
     window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
@@ -43,6 +51,7 @@ int KeysteadMain()
         softKeys.ShutDown();
         return 1;
     }
+    keyPage.Load(ProductConfigPath());
     window.CenterWindow();
     {
         keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());

@@ -1,0 +1,51 @@
+#pragma once
+#include "keys/KeyAssignment.h"
+#include "keys/KeyPage.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ProgramSoftKeys;
+class ItemListView;
+
+namespace platform {
+class FileDialog;
+}
+
+// The key page as the running program has it: on the default model's store, its key table
+// handed to the program's software key execution, exchange files through the desktop's file
+// chooser, and its prompts through the window's message box.
+namespace keystead::shell {
+
+class ProgramKeyPage : private keys::KeyPageHost, private KeyTableSink {
+public:
+    using MessageBoxFunction = std::function<int(const std::wstring& message, const std::wstring& caption, int style)>;
+
+    ProgramKeyPage(Lumo::MDialog& window, ProgramSoftKeys& softKeys, MessageBoxFunction showMessageBox);
+    ~ProgramKeyPage() override;
+
+    // The page for the window; this object must outlive it.
+    std::unique_ptr<keys::KeyPage> MakePage();
+    // Once the window exists: the default model's layout on the picture, the profile list, and
+    // the active profile's key table.
+    void Load(const std::wstring& configPath);
+
+private:
+    // KeyPageHost
+    int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) override;
+    void ShowSystemMessage(const std::wstring& message, const std::wstring& caption) override;
+    void QueueProfileUpload() override;
+    int RunModal(Lumo::MDialog& dialog) override;
+    // KeyTableSink
+    void RefreshKeyTable(int profile, const std::vector<KeyMacroData>& assignments) override;
+
+    Lumo::MDialog& window_;
+    ProgramSoftKeys& softKeys_;
+    MessageBoxFunction showMessageBox_;
+    std::unique_ptr<platform::FileDialog> files_;
+    std::unique_ptr<ItemListView> macroList_;
+    keys::KeyPage* page_ = nullptr;
+};
+
+} // namespace keystead::shell
