@@ -4,10 +4,7 @@
 #include "lumo/MButton.h"
 #include "lumo/MComboBox.h"
 #include "lumo/MEdit.h"
-#include "lumo/MWindow.h"
 #include "lumo/MenuWnd.h"
-#include "lumo/Notifications.h"
-#include "lumo/PaintManager.h"
 
 namespace Demo {
 using namespace Lumo;
@@ -45,32 +42,6 @@ void OpenMenu(GalleryDialog& g, Point client)
     menu->SetItemCheck(L"Disable", 1);
 }
 
-// Opens a drop-down once, shortly after the gallery shows, so that its picture has one.
-class DropDownOpener : public MControl {
-public:
-    DropDownOpener(GalleryDialog& gallery, MComboBox* combo)
-        : MControl(&gallery, gallery.NextId(), Rect()), m_combo(combo)
-    {
-    }
-    void InitControl(PaintManager* manager) override
-    {
-        if (manager)
-            manager->SetTimer(this, 1, 1500);
-    }
-    void DrawControl(Canvas&, Rect) override {}
-    int PtInRect(Point) override { return 0; }
-    int OnControlTimer() override
-    {
-        if (m_manager)
-            m_manager->KillTimer(this, 1);
-        if (m_combo)
-            m_combo->OpenDropDown();
-        return 0;
-    }
-
-private:
-    MComboBox* m_combo;
-};
 
 // The gallery's push button that opens the menu under itself.
 class MenuButton : public MButton {
@@ -154,13 +125,12 @@ const RegisterSection kCombos({L"Combo boxes and menu", 2, 1, 120, [](GalleryDia
     disabled->SetCurSel(2);
 
     const int y = a.top + 50;
-    RowLabel(g, a, y, L"open, menu", 38);
-    auto* open = static_cast<MComboBox*>(g.Make(L"MComboBox", Cell(a, 0, y, 104, 38, step)));
-    FillLanguages(open);
-    open->SetCurSel(1);
+    RowLabel(g, a, y, L"list, menu", 38);
+    auto* list = static_cast<MComboBox*>(g.Make(L"MComboBox", Cell(a, 0, y, 104, 38, step)));
+    FillLanguages(list);
+    list->SetCurSel(1);
     const Rect button = Cell(a, 2, y, 104, 38, step);
     g.Add<MenuButton>(button, g)->SetImage(L"btn_apply.png", 4);
-    g.GetPaintManager().AddControl(std::make_unique<DropDownOpener>(g, open), 1);
 }});
 
 } // namespace
