@@ -207,6 +207,7 @@ void KeyboardCtrl::SetLightModeData(const BYTE* data, int length)
     {
         std::lock_guard lock(m_lock);
         m_effect.clear();
+        m_effectColours.clear();
         m_frameCount = 0;
         m_currentFrame = 0;
         const int keys = int(m_keys.size());
@@ -218,6 +219,39 @@ void KeyboardCtrl::SetLightModeData(const BYTE* data, int length)
         }
     }
     Redraw();
+}
+
+void KeyboardCtrl::SetLightModeColors(const COLORREF* colours, int count)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_effect.clear();
+        m_effectColours.clear();
+        m_frameCount = 0;
+        m_currentFrame = 0;
+        const int keys = int(m_keys.size());
+        m_effectKeys = keys;
+        if (colours && count > 0 && keys > 0) {
+            m_frameCount = count / keys;
+            const std::size_t used = std::size_t(m_frameCount) * std::size_t(keys);
+            m_effectColours.assign(colours, colours + used);
+            // The brightness of each colour, for the callers that ask for it.
+            m_effect.reserve(used);
+            for (COLORREF c : m_effectColours)
+                m_effect.push_back(std::max({GetRValue(c), GetGValue(c), GetBValue(c)}));
+        }
+    }
+    Redraw();
+}
+
+ARGB KeyboardCtrl::GetPreviewOutline(int index)
+{
+    std::lock_guard lock(m_lock);
+    const int level = GetKeyBrightness(index);
+    if (m_effectColours.empty() || index < 0 || index >= m_effectKeys)
+        return MakeARGB(BYTE(level), 0, 255, 255);
+    const std::size_t at = std::size_t(m_currentFrame) * std::size_t(m_effectKeys) + std::size_t(index);
+    return at < m_effectColours.size() ? ArgbFromColorRef(m_effectColours[at]) : MakeARGB(255, 0, 255, 255);
 }
 
 void KeyboardCtrl::SetLightSpeed(int speed)

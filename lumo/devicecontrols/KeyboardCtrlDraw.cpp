@@ -68,7 +68,7 @@ void KeyboardCtrl::PaintOutlines(Canvas& cache)
             if (k->checked || k->index == m_hovered || k->index == m_selected)
                 outline = kChosen;
             break;
-        case kPreview: outline = MakeARGB(BYTE(GetKeyBrightness(k->index)), 0, 255, 255); break;
+        case kPreview: outline = GetPreviewOutline(k->index); break;
         default: outline = ArgbFromColorRef(k->color); break;
         }
         if (!AlphaOf(outline))

@@ -225,6 +225,22 @@ TEST_F(KeyboardTest, PreviewStepsThroughItsFramesAtTheChosenSpeed)
         kb->OnControlTimer();
     Paint();
 
+    // Colour frames: each key outlined in its colour of the current frame.
+    kb->ClearItem();
+    kb->AddKeyItem(L"A", L"Key A", 0x04, Rect(10, 10, 50, 50), L"");
+    kb->AddKeyItem(L"C", L"Key C", 0x06, Rect(10, 100, 50, 140), L"");
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0), RGB(255, 255, 0)};
+    kb->SetLightModeColors(colours, 4);
+    EXPECT_EQ(kb->GetFrameCount(), 2);
+    const Canvas& frame0 = Paint();
+    EXPECT_EQ(Rgb(frame0, kControl.left + 10, kControl.top + 30), 0xFF0000u);
+    EXPECT_EQ(Rgb(frame0, kControl.left + 10, kControl.top + 120), 0x0000FFu);
+    kb->OnControlTimer();
+    const Canvas& frame1 = Paint();
+    EXPECT_EQ(Rgb(frame1, kControl.left + 10, kControl.top + 30), 0x008000u);
+    EXPECT_EQ(Rgb(frame1, kControl.left + 10, kControl.top + 120), 0xFFFF00u);
+    EXPECT_EQ(kb->GetKeyBrightness(0), 128);
+
     kb->SetLightModeData(nullptr, 0);
     EXPECT_EQ(kb->GetFrameCount(), 0);
     EXPECT_EQ(kb->OnControlTimer(), 0);

@@ -73,6 +73,12 @@ public:
 
     // Copies the table (the caller may free it at once); length 0 or less clears it.
     void SetLightModeData(const BYTE* data, int length);
+    // The same frames in colour: one COLORREF per key and frame, in the same order; the
+    // preview then outlines each key in its colour of the frame. A count of 0 or less clears
+    // the colours (and the frames).
+    void SetLightModeColors(const COLORREF* colours, int count);
+    // The outline a key has in the preview's current frame.
+    ARGB GetPreviewOutline(int index);
     void SetLightSpeed(int speed);
     int GetFrameCount();
     int GetCurrentFrame();
@@ -139,6 +145,7 @@ private:
     Rect m_frameRect;
     // effect preview
     std::vector<BYTE> m_effect;
+    std::vector<COLORREF> m_effectColours; // empty: the frames are brightness only
     int m_frameCount = 0;
     int m_effectKeys = 0; // keys per frame of the table (the key count when it came)
     int m_currentFrame = 0;
