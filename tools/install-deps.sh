@@ -6,7 +6,7 @@ packages=(
   libsqlite3-dev libpugixml-dev libhidapi-dev libudev-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libgif-dev
   libcurl4-openssl-dev libminizip-dev zlib1g-dev libsodium-dev
-  libpulse-dev libx11-dev libxext-dev libglib2.0-dev
+  libpulse-dev libkissfft-dev pulseaudio pulseaudio-utils libx11-dev libxext-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest
   fonts-open-sans fonts-liberation2 fonts-noto-cjk
   dpkg-dev file librsvg2-bin appstream dbus-daemon

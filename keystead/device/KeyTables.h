@@ -24,6 +24,7 @@ struct KeyMapEntry {
 struct KeyColour {
     int keyCode = 0;
     std::uint32_t colour = 0; // COLORREF
+    bool operator==(const KeyColour&) const = default;
 };
 
 // Positions 0-109 of a key code, nothing otherwise.

@@ -109,6 +109,7 @@ void DeviceWorker::RunDetection()
         for (std::size_t i = 0; i < modes.size() && i < modes_.size(); ++i)
             modes_[i].state = modes[i].state;
     }
+    lastStreamed_.clear(); // a keyboard that comes back gets the picture again
     if (usable) {
         queues_.PushTask(Task::FirmwareCheck);
         queues_.PushTask(Task::RefreshPages);
@@ -154,7 +155,11 @@ void DeviceWorker::StreamIdleColours()
         return;
     if (!(host_.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen)))
         return;
-    StreamColours(link_, Session(), host_.PictureKeyColours());
+    std::vector<KeyColour> colours = host_.PictureKeyColours();
+    if (colours == lastStreamed_)
+        return;
+    StreamColours(link_, Session(), colours);
+    lastStreamed_ = std::move(colours);
 }
 
 void DeviceWorker::RunTask(int task)

@@ -82,6 +82,8 @@ private:
     KeyToSlotMap keyToSlot_;
     std::atomic<bool> lightingParamsSent_{true};
     bool firstDetectionDone_ = false;
+    // The colours of the last idle cycle: an unchanged picture is not streamed again.
+    std::vector<KeyColour> lastStreamed_;
 };
 
 } // namespace keystead::device

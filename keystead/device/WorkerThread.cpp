@@ -23,10 +23,16 @@ void CThreadBasic::Start()
 
 void CThreadBasic::Run()
 {
+    std::int64_t deadline = clock_.NowMicros();
     while (running_) {
         Cycle();
-        if (running_)
-            clock_.SleepMs(period_);
+        if (!running_)
+            break;
+        deadline += kCycleMicros;
+        const std::int64_t now = clock_.NowMicros();
+        if (deadline < now) // a long task: the next deadline of the grid, no burst of cycles
+            deadline += ((now - deadline) / kCycleMicros + 1) * kCycleMicros;
+        clock_.SleepUntilMicros(deadline);
     }
 }
 

@@ -5,12 +5,15 @@
 
 #include "platform/time/Clock.h"
 
-// The worker thread base: calls the cycle body, then sleeps for the period, until stopped.
+// The worker thread base: calls the cycle body on a fixed grid of deadlines, 60 a second, until
+// stopped. Sleeping until the next deadline (not a period after the work) keeps the rate
+// whatever a cycle's own pauses took.
 namespace keystead::device {
 
 class CThreadBasic {
 public:
     static constexpr int kDefaultPeriodMs = 16;
+    static constexpr std::int64_t kCycleMicros = 16667;
 
     explicit CThreadBasic(platform::Clock& clock = platform::SystemClock());
     virtual ~CThreadBasic();

@@ -1,5 +1,6 @@
 #include "platform/time/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -19,9 +20,20 @@ public:
         if (ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+    void SleepUntilMicros(std::int64_t micros) override
+    {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(micros)));
+    }
 };
 
 } // namespace
+
+void Clock::SleepUntilMicros(std::int64_t micros)
+{
+    const std::int64_t left = micros - NowMicros();
+    if (left > 0)
+        SleepMs(int((left + 999) / 1000));
+}
 
 Clock& SystemClock()
 {
@@ -41,6 +53,12 @@ void ManualClock::SleepMs(int ms)
     pauses_.push_back(ms);
     if (ms > 0)
         now_ += std::int64_t{ms} * 1000;
+}
+
+void ManualClock::SleepUntilMicros(std::int64_t micros)
+{
+    std::lock_guard lock(mutex_);
+    now_ = std::max(now_, micros);
 }
 
 void ManualClock::AdvanceMicros(std::int64_t micros)

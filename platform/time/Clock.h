@@ -13,6 +13,8 @@ public:
     // Monotonic microseconds.
     virtual std::int64_t NowMicros() = 0;
     virtual void SleepMs(int ms) = 0;
+    // Sleeps until the monotonic time reaches `micros` (returns at once when it has).
+    virtual void SleepUntilMicros(std::int64_t micros);
 };
 
 // The steady clock and real sleeps.
@@ -23,6 +25,8 @@ public:
     std::int64_t NowMicros() override;
     // Advances the time by the pause and records it; returns at once.
     void SleepMs(int ms) override;
+    // Moves the time to `micros` when it is later; not recorded as a pause.
+    void SleepUntilMicros(std::int64_t micros) override;
     void AdvanceMicros(std::int64_t micros);
     std::vector<int> Pauses() const;
     void ClearPauses();

@@ -163,8 +163,8 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
         {"dark picture", [](StackRig& r) { r.host.picture = {{0x04, 1}, {0x05, 0}}; }, false},
         {"tasks queued",
             [](StackRig& r) {
-                r.queues.PushTask(Task::OtherModelPicked);
-                r.queues.PushTask(Task::OtherModelPicked);
+                for (int i = 0; i < 3; ++i)
+                    r.queues.PushTask(Task::OtherModelPicked);
             },
             false},
     };
@@ -176,6 +176,9 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
         rig.host.picture = {{0x04, 0x0000FF}, {0x05, 0x000001}, {0x2C, 0x00FF00}};
         c.change(rig);
         rig.worker.Cycle();
+        rig.worker.Cycle(); // the same picture again: not streamed twice
+        if (c.streams)
+            rig.host.picture[2].colour = 0x00FF01;
         rig.worker.Cycle();
         const auto log = rig.keyboard->Log();
         if (!c.streams) {
@@ -189,7 +192,7 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
         const auto state = rig.keyboard->State();
         EXPECT_EQ(state.streamFrames, 2);
         EXPECT_EQ(devtest::ToHex(std::span(state.colourStream).first(6)), "FF 00 00 01 00 00");
-        EXPECT_EQ(devtest::ToHex(std::span(state.colourStream).last(3)), "00 FF 00");
+        EXPECT_EQ(devtest::ToHex(std::span(state.colourStream).last(3)), "01 FF 00");
         EXPECT_EQ(rig.clock.Pauses(), Pauses(12, 1));
     }
     // Family B and connection modes other than 0 never stream.
@@ -280,4 +283,37 @@ TEST(Worker, ThreadCyclesEvery16msUntilStopped)
     EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](int p) { return p == 16; }));
     EXPECT_EQ(counter.Period(), 16);
     EXPECT_EQ(counter.cycles, cycles) << "no cycle after Stop";
+}
+
+TEST(Worker, ColourStreamKeepsSixtyFramesASecond)
+{
+    // The worker thread on the manual clock: each cycle's six 1 ms chunk pauses advance the
+    // time, and the thread sleeps until its next deadline. A picture that changes every cycle
+    // reaches the keyboard 60 times a simulated second.
+    struct ChangingHost : devtest::RecordingHost {
+        std::uint32_t next = 0x10;
+        std::vector<keystead::device::KeyColour> PictureKeyColours() override
+        {
+            return {{0x04, 0x0000FF}, {0x05, next++}};
+        }
+    };
+    StackRig rig(100);
+    ChangingHost host;
+    host.deviceType = 100;
+    host.positions = rig.host.positions;
+    host.tab = 3;
+    host.lightFunc = 0x200;
+    DeviceWorker worker(rig.queues, *rig.link, rig.store, host, rig.clock);
+    worker.RunDetection();
+    const std::int64_t start = rig.clock.NowMicros();
+    worker.Start();
+    while (rig.keyboard->State().streamFrames < 120)
+        std::this_thread::yield();
+    worker.Stop();
+    const int frames = rig.keyboard->State().streamFrames;
+    const double seconds = double(rig.clock.NowMicros() - start) / 1e6;
+    EXPECT_NEAR(frames / seconds, 60.0, 1.0);
+    // Every pause of the stream was kept: 1 ms before each of the six chunks.
+    const auto pauses = rig.clock.Pauses();
+    EXPECT_GE(std::count(pauses.begin(), pauses.end(), 1), 6 * 120);
 }

@@ -73,7 +73,8 @@ std::vector<KeyColour> Picture()
     return colours;
 }
 
-// The lighting page showing the music effect: the idle worker streams every cycle.
+// The lighting page showing the music effect: the idle worker streams every cycle (the span
+// timed is the worker thread's run, from start to stop).
 struct StreamingHost : WorkerHost {
     void ResetAllDeviceStates() override {}
     void SetDeviceState(int, int) override {}
@@ -98,7 +99,14 @@ struct StreamingHost : WorkerHost {
     int CurrentLightMode() override { return 0; }
     int CurrentLightConfigFunc() override { return kConfigFuncMusic; }
     int CurrentLightOption() override { return 0; }
-    std::vector<KeyColour> PictureKeyColours() override { return Picture(); }
+    // A picture that changes every cycle (an unchanged one is not streamed again).
+    std::vector<KeyColour> PictureKeyColours() override
+    {
+        std::vector<KeyColour> colours = Picture();
+        colours[0].colour = frame++ & 0xFFFFFF;
+        return colours;
+    }
+    std::uint32_t frame = 0;
 };
 
 void StreamThroughWorker(double seconds)

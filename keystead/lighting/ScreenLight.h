@@ -1,0 +1,62 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/screen/ScreenCapture.h"
+
+// Screen-colour lighting: a thread of its own captures the screen while the effect is shown,
+// one capture per worker cycle (60 a second) rather than back to back, and keeps the colour of
+// every key-grid cell for the worker to sample.
+namespace keystead::lighting {
+
+inline constexpr int kMaxGridColumns = 32;
+inline constexpr int kMaxGridRows = 8;
+
+class ScreenLight {
+public:
+    static constexpr std::int64_t kCaptureMicros = 16667;
+    static constexpr int kIdleMs = 1000;
+
+    // `capture` may be null (no display): nothing is captured and the cells stay black.
+    explicit ScreenLight(platform::ScreenCapture* capture);
+    ~ScreenLight();
+    ScreenLight(const ScreenLight&) = delete;
+    ScreenLight& operator=(const ScreenLight&) = delete;
+
+    // Starts the thread for a key grid of columns × rows (clamped to 32 × 8); a running thread
+    // only takes the new extent.
+    void Start(int columns, int rows);
+    void Stop();
+    // The screen-colour effect is shown.
+    void SetActive(bool active);
+    bool Active() const { return active_; }
+
+    // One capture pass into the cells (the thread's step; tests call it directly).
+    bool CaptureOnce();
+    // The colour (COLORREF) of cell (column, row) of the last pass; black outside the grid.
+    std::uint32_t Cell(int column, int row) const;
+    std::uint64_t Passes() const { return passes_; }
+
+private:
+    void Run();
+
+    platform::ScreenCapture* capture_;
+    std::atomic<int> columns_{0};
+    std::atomic<int> rows_{0};
+    std::atomic<bool> active_{false};
+    mutable std::mutex cellMutex_;
+    std::array<std::uint32_t, kMaxGridColumns * kMaxGridRows> cells_{}; // column × 8 + row
+    std::atomic<std::uint64_t> passes_{0};
+    platform::ScreenGrid grid_{};
+
+    std::mutex runMutex_;
+    std::condition_variable wake_;
+    bool running_ = false;
+    std::thread thread_;
+};
+
+} // namespace keystead::lighting

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+// Capture from the monitor of PulseAudio's default sink (PipeWire's pulse server serves it
+// too), on libpulse's own thread. It follows the default sink: when the server names another
+// one, capture moves to that sink's monitor. Packets are queued (at most about a second) until
+// drained.
+namespace platform {
+
+class PulseCapture {
+public:
+    enum class Format { Float32, Int16 };
+
+    explicit PulseCapture(Format format, const char* streamName);
+    ~PulseCapture();
+    PulseCapture(const PulseCapture&) = delete;
+    PulseCapture& operator=(const PulseCapture&) = delete;
+
+    // Connects to the server and starts capture; false when there is no server.
+    bool Start();
+    void Stop();
+    // Every queued packet's bytes, oldest first; then the queue is empty.
+    void Drain(const std::function<void(std::span<const std::uint8_t>)>& take);
+    // The sink whose monitor is captured ("" while none).
+    std::string CapturedSink() const;
+    int Channels() const { return 2; }
+
+private:
+    friend struct PulseCallbacks;
+    // Called with the mainloop locked.
+    void AskServerInfo();
+    void OnDefaultDeviceChanged(const std::string& sink);
+    void ReadStream();
+    void CloseStream();
+
+    Format format_;
+    std::string streamName_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::string sink_;          // under the mainloop lock
+    mutable std::mutex queueMutex_;
+    std::deque<std::vector<std::uint8_t>> queue_;
+    std::size_t queuedBytes_ = 0;
+    std::string capturedSink_;  // under queueMutex_
+};
+
+} // namespace platform

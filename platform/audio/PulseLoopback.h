@@ -1,0 +1,59 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+
+#include "platform/audio/AudioLoopback.h"
+#include "platform/audio/PulseCapture.h"
+
+namespace platform {
+
+// The music analyser's capture: 32-bit float stereo from the default sink's monitor.
+class PulseLoopback : public AudioLoopback {
+public:
+    PulseLoopback() : capture_(PulseCapture::Format::Float32, "Keystead music lighting") {}
+    bool Start() override { return capture_.Start(); }
+    void Stop() override { capture_.Stop(); }
+    void Drain(const AudioPacketSink& sink) override;
+    PulseCapture& Capture() { return capture_; }
+
+private:
+    PulseCapture capture_;
+};
+
+// The loudness path: a capture of its own (16-bit PCM) and a thread that, every interval,
+// hands each queued packet to the callback, or an empty one when none came.
+class AudioLevelCapture {
+public:
+    // Samples (interleaved 16-bit), and their count; count 0 when no packet came.
+    using DataCallback = std::function<void(std::span<const std::int16_t> samples)>;
+
+    AudioLevelCapture();
+    ~AudioLevelCapture();
+    AudioLevelCapture(const AudioLevelCapture&) = delete;
+    AudioLevelCapture& operator=(const AudioLevelCapture&) = delete;
+
+    // Starts capture and the polling thread; false (and no thread) when there is no server.
+    bool Start(DataCallback data);
+    void Stop();
+    // 33, 66 or 99 ms; other values below 1 are ignored.
+    void SetInterval(int ms);
+    int Interval() const { return intervalMs_; }
+
+private:
+    void Run();
+
+    PulseCapture capture_;
+    DataCallback data_;
+    std::atomic<int> intervalMs_{33};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool running_ = false;
+    std::thread thread_;
+};
+
+} // namespace platform

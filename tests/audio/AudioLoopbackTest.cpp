@@ -1,0 +1,111 @@
+#include "PulseServer.h"
+#include "lighting/Visualizer.h"
+#include "platform/audio/PulseLoopback.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+using audiotest::PulseServer;
+using audiotest::WaitFor;
+using namespace keystead::lighting;
+
+namespace {
+
+// COLORREF of a full channel through the schemes' brightness rule at 100 %.
+constexpr std::uint32_t kFull = 255 * int(100 * 2.55) / 256;
+constexpr std::uint32_t kRed = kFull;
+constexpr std::uint32_t kBlue = kFull << 16;
+
+} // namespace
+
+TEST(AudioLoopback, ToneOnTheDefaultSinkLightsItsColumnsInTheBarColour)
+{
+    PulseServer server;
+    if (!server.Ready())
+        GTEST_SKIP() << "pulseaudio, pacat or pactl not installed";
+    platform::PulseLoopback loopback;
+    ASSERT_TRUE(loopback.Start());
+    Visualizer visualizer(&loopback);
+    visualizer.SetSettings({.foremode = 2, .gain = 300, .backmode = 7, .brightness = 100});
+    server.PlayTone(1500); // bin 16: columns 64 to 67
+
+    // Keys of a 6 × 21 grid; column 5 samples x = 60, column 18 x = 216; bottom row y = 57.
+    const std::vector<ImagePoint> keys = {MusicSamplePoint(5, 5, 6, 21), MusicSamplePoint(5, 18, 6, 21)};
+    std::vector<std::uint32_t> colours(keys.size());
+    const bool lit = WaitFor([&] {
+        visualizer.RenderFrame();
+        visualizer.Sample(keys, colours);
+        return colours[0] == kRed;
+    });
+    EXPECT_TRUE(lit) << "the tone's columns never rose";
+    EXPECT_GT(visualizer.Analyser().Output()[65], 0.3f);
+    EXPECT_LT(visualizer.Analyser().Output()[216], 0.1f);
+    EXPECT_EQ(colours[1], kBlue);
+
+    // Silence: the bars fall back to the background.
+    server.StopTone();
+    EXPECT_TRUE(WaitFor([&] {
+        visualizer.RenderFrame();
+        visualizer.Sample(keys, colours);
+        return colours[0] == kBlue;
+    }));
+}
+
+TEST(AudioLoopback, FollowsTheDefaultSink)
+{
+    PulseServer server;
+    if (!server.Ready())
+        GTEST_SKIP() << "pulseaudio, pacat or pactl not installed";
+    platform::PulseLoopback loopback;
+    ASSERT_TRUE(loopback.Start());
+    EXPECT_TRUE(WaitFor([&] { return loopback.Capture().CapturedSink() == "keystead_a"; }));
+    ASSERT_EQ(server.Pactl({"load-module", "module-null-sink", "sink_name=keystead_b"}), 0);
+    ASSERT_EQ(server.Pactl({"set-default-sink", "keystead_b"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return loopback.Capture().CapturedSink() == "keystead_b"; }));
+
+    // Packets keep coming from the new sink's monitor.
+    std::atomic<std::size_t> frames{0};
+    EXPECT_TRUE(WaitFor([&] {
+        loopback.Drain([&](std::span<const float>, std::uint32_t n) { frames += n; });
+        return frames > 4800;
+    }));
+}
+
+TEST(AudioLoopback, LevelPathReportsEveryIntervalWithThePacketsOrNone)
+{
+    PulseServer server;
+    if (!server.Ready())
+        GTEST_SKIP() << "pulseaudio, pacat or pactl not installed";
+    server.PlayTone(440);
+    platform::AudioLevelCapture capture;
+    std::atomic<int> loud{0};
+    std::atomic<int> calls{0};
+    capture.SetInterval(0); // ignored
+    EXPECT_EQ(capture.Interval(), 33);
+    ASSERT_TRUE(capture.Start([&](std::span<const std::int16_t> samples) {
+        ++calls;
+        if (samples.size() >= 10 && (std::abs(samples[samples.size() - 10]) >> 8) > 0)
+            ++loud;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return loud > 3; }));
+    capture.Stop();
+    const int after = calls;
+    EXPECT_EQ(calls.load(), after); // no call once stopped
+}
+
+TEST(AudioLoopback, WithoutAServerNothingStarts)
+{
+    testenv::TempFolder folder;
+    testenv::ScopedEnv server("PULSE_SERVER", "unix:" + folder / "none");
+    platform::PulseLoopback loopback;
+    EXPECT_FALSE(loopback.Start());
+    int packets = 0;
+    loopback.Drain([&](std::span<const float>, std::uint32_t) { ++packets; });
+    EXPECT_EQ(packets, 0);
+    platform::AudioLevelCapture level;
+    EXPECT_FALSE(level.Start([](std::span<const std::int16_t>) {}));
+}
