@@ -288,6 +288,16 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     return MDialog::OnWindowMessage(message, wParam, lParam);
 }
 
+int KeyboardDlg::OnPaint()
+{
+    const int result = MDialog::OnPaint();
+    if (!painted_) {
+        painted_ = true;
+        LogUi("frame");
+    }
+    return result;
+}
+
 void KeyboardDlg::RunExitRoutine()
 {
     if (exiting_)
@@ -311,6 +321,8 @@ void KeyboardDlg::Raise()
     BringToTop();
     if (session_)
         session_->SetWindowVisible(true);
+    if (!GetPaintManager().GetMTimerID())
+        SetMTimer(kAnimationTickMs);
     LogUi("shown");
 }
 
@@ -331,6 +343,7 @@ void KeyboardDlg::HideToTray()
 {
     if (tray_ && tray_->IsShown()) {
         ShowWindow(Lumo::SW_HIDE);
+        GetPaintManager().KillMTimer(); // nothing animates unseen
         if (session_)
             session_->SetWindowVisible(false);
         LogUi("hidden");
@@ -453,7 +466,16 @@ int KeyboardDlg::AskUser(int captionText, int messageText, bool twoButtons)
     return ShowMessageBoxTexts(messageText, this, captionText, twoButtons ? 4 : 0);
 }
 
-bool KeyboardDlg::RestoreKeyboardDefaults() { return false; }
+bool KeyboardDlg::RestoreKeyboardDefaults()
+{
+    if (!session_ || !session_->ResetModelDatabase())
+        return false;
+    if (softKeys_.refreshKeyTable)
+        softKeys_.refreshKeyTable();
+    session_->QueueTask(device::Task::FactoryReset);
+    ShowWaitDialog();
+    return true;
+}
 
 void KeyboardDlg::QueueTask(int task)
 {

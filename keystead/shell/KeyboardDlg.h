@@ -50,6 +50,7 @@ public:
     int OnInitDialog() override;
     int OnMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
     Lumo::LRESULT OnWindowMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override;
+    int OnPaint() override;
 
     // The start of the software key execution (false: the virtual device is missing), its key
     // table refresh and what the exit routine releases; set before the window is created.
@@ -145,6 +146,7 @@ private:
     std::deque<std::function<void()>> work_;
     int exitCode_ = 1;
     bool exiting_ = false;
+    bool painted_ = false;
 };
 
 } // namespace keystead::shell
