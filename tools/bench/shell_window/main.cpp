@@ -9,6 +9,7 @@
 #include "platform/instance/InstanceGuard.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +112,12 @@ int main(int argc, char** argv)
     char* args[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = -1;
     const auto start = Clock::now();
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, args, environ) != 0) {
+    posix_spawn_file_actions_t quiet; // the figures alone on standard output
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawn(&pid, path.c_str(), &quiet, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
         std::fprintf(stderr, "cannot start %s\n", path.c_str());
         return 1;
     }
