@@ -50,6 +50,11 @@ public:
     bool ResetModelDatabase();
 
     const ProductConfig& Config() const { return config_; }
+    DeviceLayout Layout() const
+    {
+        std::lock_guard lock(layoutLock_);
+        return layout_;
+    }
     DataStore& Store() { return store_; }
     void SetWindowVisible(bool visible) { windowVisible_ = visible; }
     void SetCurrentTab(int index) { currentTab_ = index; }

@@ -12,6 +12,7 @@
 #include "lumo/CDeviceCtrl.h"
 #include "lumo/MessageLoop.h"
 #include "shell/DeviceSession.h"
+#include "shell/UpdateSession.h"
 #include "shell/HomePage.h"
 #include "shell/InstanceMessages.h"
 #include "shell/Prompts.h"
@@ -76,7 +77,10 @@ KeyboardDlg::KeyboardDlg() : wait_(std::make_unique<WaitIndicator>())
 
 KeyboardDlg::~KeyboardDlg()
 {
-    session_.reset(); // the worker stops before the window's members go
+    if (session_)
+        session_->StopWorker(); // the worker stops before what its tasks use goes
+    updates_.reset();
+    session_.reset();
     if (tray_)
         tray_->Remove();
 }
@@ -218,6 +222,8 @@ int KeyboardDlg::OnInitDialog()
     session_ = std::make_unique<DeviceSession>(*this, configPath_);
     session_->SetKeyTableRefresh(softKeys_.refreshKeyTable);
     session_->LoadProductConfiguration();
+    updates_ = std::make_unique<UpdateSession>(*session_, *this, configPath_, [this] { RunExitRoutine(); });
+    session_->SetUpdateTaskRunner(updates_.get());
     SetMTimer(kAnimationTickMs);
     session_->StartWorker();
     session_->QueueTask(device::Task::SoftwareCheck);
@@ -307,6 +313,8 @@ void KeyboardDlg::RunExitRoutine()
     CloseOwnPrompts(); // a question still open counts as declined
     if (session_)
         session_->StopWorker(); // no task may reach the keyboard or the key table after this
+    if (updates_)
+        updates_->StopTransfers();
     if (softKeys_.release)
         softKeys_.release();
     if (tray_)

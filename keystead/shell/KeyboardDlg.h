@@ -30,6 +30,7 @@ class CArea;
 namespace keystead::shell {
 
 class DeviceSession;
+class UpdateSession;
 class WaitIndicator;
 class HomePage;
 
@@ -140,6 +141,7 @@ private:
     std::wstring configPath_;
     std::unique_ptr<base::AudioCaptureStart> audio_ = std::make_unique<base::AudioCaptureStart>();
     std::unique_ptr<DeviceSession> session_;
+    std::unique_ptr<UpdateSession> updates_;
     std::unique_ptr<platform::TrayIcon> tray_;
     std::unique_ptr<WaitIndicator> wait_;
     std::mutex workLock_; // guards work_, filled from any thread
