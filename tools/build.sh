@@ -11,6 +11,11 @@ case "$mode" in
   run)
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYSTEAD_TESTS=OFF
     cmake --build "$root/build" -j"$jobs"
+    # Without a keyboard that config.xml lists, the program runs against the simulated one.
+    if [ -z "${KEYSTEAD_DEVICE:-}" ] && ! bash "$root/tools/keyboard-attached.sh" "$root/build/program/config.xml"; then
+      echo "No supported keyboard attached: starting with the simulated keyboard (KEYSTEAD_DEVICE=simulated)."
+      export KEYSTEAD_DEVICE=simulated
+    fi
     exec "$root/build/program/keystead"
     ;;
   test)

@@ -50,7 +50,7 @@ void HomePage::Layout(Lumo::Rect c)
 void HomePage::ApplyLanguage()
 {
     status_->SetTitle(GetLanguageText(statusText_).c_str());
-    copyright_->SetTitle(GetLanguageText(kCopyrightText).c_str());
+    copyright_->SetTitle((copyrightText_.empty() ? GetLanguageText(kCopyrightText) : copyrightText_).c_str());
 }
 
 void HomePage::SetStatusText(int textNumber)
@@ -60,10 +60,14 @@ void HomePage::SetStatusText(int textNumber)
         status_->SetTitle(GetLanguageText(textNumber).c_str());
 }
 
-void HomePage::SetVersion(const std::wstring& version)
+void HomePage::SetFooterText(int controlId, const std::wstring& text)
 {
-    if (version_)
-        version_->SetTitle((L"Ver: " + version).c_str());
+    if (controlId == int(kVersion) && version_)
+        version_->SetTitle(text.c_str());
+    if (controlId == int(kCopyright) && copyright_) {
+        copyrightText_ = text;
+        ApplyLanguage();
+    }
 }
 
 } // namespace keystead::shell

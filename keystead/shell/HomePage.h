@@ -26,8 +26,8 @@ public:
     // Language text number of the connection status (60 connected, 61 not).
     void SetStatusText(int textNumber);
     int StatusTextNumber() const { return statusText_; }
-    // "Ver: <version>" under the list.
-    void SetVersion(const std::wstring& version);
+    // The copyright line (57; empty keeps the language's own) or the version line (58).
+    void SetFooterText(int controlId, const std::wstring& text);
     Lumo::CDeviceCtrl* DeviceList() const { return devices_; }
 
 private:
@@ -36,6 +36,7 @@ private:
     Lumo::MText* copyright_ = nullptr;
     Lumo::MText* version_ = nullptr;
     int statusText_ = 60;
+    std::wstring copyrightText_; // from the product configuration
 };
 
 } // namespace keystead::shell

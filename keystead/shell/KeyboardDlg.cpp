@@ -7,8 +7,22 @@
 #include "lumo/MTabCtrl.h"
 #include "lumo/MText.h"
 #include "lumo/Notifications.h"
+#include "device/SimulatedDevice.h"
+#include "device/Worker.h"
+#include "lumo/CDeviceCtrl.h"
+#include "lumo/MessageLoop.h"
+#include "shell/DeviceSession.h"
+#include "shell/UpdateSession.h"
 #include "shell/HomePage.h"
 #include "shell/InstanceMessages.h"
+#include "shell/Prompts.h"
+#include "shell/UiLog.h"
+#include "lumo/Canvas.h"
+#include "lumo/Image.h"
+#include "lumo/Manager.h"
+#include "platform/text/TextCodec.h"
+#include "platform/process/Shell.h"
+#include "platform/desktop/TrayIcon.h"
 #include "base/Language.h"
 #include "shell/Settings.h"
 #include "shell/ShellIds.h"
@@ -43,17 +57,33 @@ constexpr TabItem kTabItems[KeyboardDlg::kPageCount] = {
 };
 
 constexpr int kExitModeExit = 2;
+constexpr UINT kSimulatedNote = 43;
+constexpr int kSimulatedText = 62;
+constexpr UINT kRunQueuedWork = Lumo::WM_USER + 900;
+constexpr UINT kDriverMissing = Lumo::WM_USER + 901;
+constexpr int kAnimationTickMs = 10;
+constexpr int kExitModeHide = 1;
+constexpr int kTrayExit = 100;
+constexpr int kTrayCloseOptions = 200;
 
 int CloseTooltipText() { return ReadRegistryInt(L"exit_mode") == kExitModeExit ? 172 : 171; }
 
 } // namespace
 
-KeyboardDlg::KeyboardDlg()
+KeyboardDlg::KeyboardDlg() : wait_(std::make_unique<WaitIndicator>())
 {
     pages_[0] = std::make_unique<HomePage>();
 }
 
-KeyboardDlg::~KeyboardDlg() = default;
+KeyboardDlg::~KeyboardDlg()
+{
+    if (session_)
+        session_->StopWorker(); // the worker stops before what its tasks use goes
+    updates_.reset();
+    session_.reset();
+    if (tray_)
+        tray_->Remove();
+}
 
 void KeyboardDlg::SetPage(int index, std::unique_ptr<base::Page> page)
 {
@@ -100,6 +130,13 @@ void KeyboardDlg::CreateShellControls(Rect client)
         button->SetImage(image, 4);
         return button;
     };
+    modeIcon_ = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::ModeIcon, Rect(), nullptr, 0));
+    modeIcon_->SetImage(L"icon/mode_usb.png", 1);
+    if (device::SimulationFromEnvironment()) {
+        simulatedNote_ = static_cast<Lumo::MText*>(CreateControl(L"MText", kSimulatedNote, Rect(), L""));
+        simulatedNote_->SetTextColor(0xFFFFC040);
+        simulatedNote_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
+    }
     close_ = makeButton(Ids::Close, L"main_sysbtn_close.png");
     minimise_ = makeButton(Ids::Minimise, L"main_sysbtn_min.png");
     website_ = makeButton(Ids::Website, L"main_sysbtn_website.png");
@@ -115,6 +152,7 @@ void KeyboardDlg::CreateTabStrip(Rect client)
     tabs_->SetTextColors(kTabTextColour, 0xFFFFFFFF, 0xFFFFFFFF);
     tabs_->SetItemWidth(kTabSize, kTabSize, 0);
     tabs_->SetItemHeight(kTabSize, kTabSize, 0);
+    tabs_->SetTabCtrlHeight(kTabSize); // the item height of a vertical strip, with or without pictures
     for (int i = 0; i < kPageCount; ++i) {
         const UINT containerId = Ids::HomeContainer + UINT(i);
         auto* container = static_cast<Lumo::MTabLayout*>(CreateControl(L"MTabLayout", containerId,
@@ -132,6 +170,8 @@ void KeyboardDlg::ApplyShellTexts()
     close_->SetTooltip(GetLanguageText(CloseTooltipText()).c_str());
     minimise_->SetTooltip(GetLanguageText(2).c_str());
     website_->SetTooltip(GetLanguageText(5).c_str());
+    if (simulatedNote_)
+        simulatedNote_->SetTitle(GetLanguageText(kSimulatedText).c_str());
 }
 
 void KeyboardDlg::UISize(Rect c)
@@ -153,8 +193,12 @@ void KeyboardDlg::UISize(Rect c)
     close_->SetRect(Rect(w - 50, 20, w - 20, 50));
     minimise_->SetRect(Rect(w - 100, 20, w - 70, 50));
     website_->SetRect(Rect(w - 150, 20, w - 120, 50));
+    modeIcon_->SetRect(Rect(w - 200, 20, w - 170, 50));
+    if (simulatedNote_)
+        simulatedNote_->SetRect(Rect(20, 10, w / 2 - 220, 40));
     tabBackground_->SetRect(Rect(1, 50, 76, h - 1));
     tabs_->SetRect(Rect(1, 60, 79, h - 10));
+    tabs_->RefreshItems();
     for (auto* container : containers_)
         if (container)
             container->SetRect(Rect(80, 50, w - 1, h - 1));
@@ -167,6 +211,23 @@ int KeyboardDlg::OnInitDialog()
 {
     MDialog::OnInitDialog();
     EnableWndDrag(1);
+    // In this order: software key execution, sound capture, tray, product configuration with
+    // the default model and the device watcher, animation tick, worker, first tasks.
+    if (softKeys_.start && !softKeys_.start()) {
+        PostMessageW(kDriverMissing); // the prompt needs the running loop
+        return 1;
+    }
+    audio_->Start();
+    AddTrayIcon();
+    session_ = std::make_unique<DeviceSession>(*this, configPath_);
+    session_->SetKeyTableRefresh(softKeys_.refreshKeyTable);
+    session_->LoadProductConfiguration();
+    updates_ = std::make_unique<UpdateSession>(*session_, *this, configPath_, [this] { RunExitRoutine(); });
+    session_->SetUpdateTaskRunner(updates_.get());
+    SetMTimer(kAnimationTickMs);
+    session_->StartWorker();
+    session_->QueueTask(device::Task::SoftwareCheck);
+    session_->QueueTask(device::Task::FirstDetection);
     return 1;
 }
 
@@ -176,8 +237,20 @@ int KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, Lumo::LPARAM lParam)
         OnTabSelected(int(wParam));
         return 1;
     }
+    if (id == Ids::Close && code == Lumo::MN_CLICK) {
+        OnCloseButton();
+        return 1;
+    }
+    if (id == Ids::Website && code == Lumo::MN_CLICK) {
+        OpenWebsite();
+        return 1;
+    }
     if (id == Ids::Minimise && code == Lumo::MN_CLICK) {
         OnMinimize();
+        return 1;
+    }
+    if (id == HomePage::kDeviceList && code == Lumo::MN_LBUTTONDOWN) {
+        OnDeviceListPressed();
         return 1;
     }
     for (auto& page : pages_)
@@ -199,6 +272,19 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     case InstanceMessages::kApplyLanguage:
         ApplyLanguage();
         return 0;
+    case kRunQueuedWork:
+        RunQueuedWork();
+        return 0;
+    case kDriverMissing:
+        ShowDriverError(this);
+        RunExitRoutine();
+        return 0;
+    case Lumo::WM_CLOSE:
+        if (!exiting_) {
+            OnCloseButton(); // a close from the desktop follows the close button's rules
+            return 0;
+        }
+        break;
     default:
         break;
     }
@@ -208,13 +294,31 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     return MDialog::OnWindowMessage(message, wParam, lParam);
 }
 
+int KeyboardDlg::OnPaint()
+{
+    const int result = MDialog::OnPaint();
+    if (!painted_) {
+        painted_ = true;
+        LogUi("frame");
+    }
+    return result;
+}
+
 void KeyboardDlg::RunExitRoutine()
 {
     if (exiting_)
         return;
     exiting_ = true;
-    if (exitRelease_)
-        exitRelease_();
+    LogUi("exit");
+    CloseOwnPrompts(); // a question still open counts as declined
+    if (session_)
+        session_->StopWorker(); // no task may reach the keyboard or the key table after this
+    if (updates_)
+        updates_->StopTransfers();
+    if (softKeys_.release)
+        softKeys_.release();
+    if (tray_)
+        tray_->Remove();
     exitCode_ = 0;
     DestroyWindow();
 }
@@ -223,6 +327,91 @@ void KeyboardDlg::Raise()
 {
     ShowWindow(Lumo::SW_SHOWNORMAL);
     BringToTop();
+    if (session_)
+        session_->SetWindowVisible(true);
+    if (!GetPaintManager().GetMTimerID())
+        SetMTimer(kAnimationTickMs);
+    LogUi("shown");
+}
+
+void KeyboardDlg::OnCloseButton()
+{
+    int mode = ReadRegistryInt(L"exit_mode");
+    if (mode == 0) {
+        ShowCloseBehaviourDialog(this);
+        mode = ReadRegistryInt(L"exit_mode");
+    }
+    if (mode == kExitModeHide)
+        HideToTray();
+    else
+        RunExitRoutine();
+}
+
+void KeyboardDlg::HideToTray()
+{
+    if (tray_ && tray_->IsShown()) {
+        ShowWindow(Lumo::SW_HIDE);
+        GetPaintManager().KillMTimer(); // nothing animates unseen
+        if (session_)
+            session_->SetWindowVisible(false);
+        LogUi("hidden");
+    } else {
+        OnMinimize(); // without a notification area the window must stay reachable
+        LogUi("minimised");
+    }
+}
+
+void KeyboardDlg::AddTrayIcon()
+{
+    platform::TrayIconHandlers handlers;
+    handlers.activate = [this] { RunOnUiThread([this] { Raise(); }); };
+    handlers.menuCommand = [this](int command) { RunOnUiThread([this, command] { OnTrayCommand(command); }); };
+    tray_ = std::make_unique<platform::TrayIcon>(std::move(handlers));
+    platform::TrayIconPixels pixels;
+    if (auto image = Lumo::Image::LoadFromFile(Lumo::Manager::GetSkinFolder() + L"icon/icon_keyboard.png")) {
+        const Lumo::Canvas& frame = image->Frame();
+        pixels.width = image->Width();
+        pixels.height = image->Height();
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                pixels.argb.push_back(frame.GetPixel(x, y));
+    }
+    const std::string name = platform::ToUtf8(Lumo::Manager::GetDeviceName());
+    const bool shown = tray_->Show(name, name.substr(0, 127), "input-keyboard", std::move(pixels),
+        {{kTrayCloseOptions, platform::ToUtf8(GetLanguageText(10))}, {kTrayExit, platform::ToUtf8(GetLanguageText(11))}});
+    LogUi(shown ? "tray shown" : "tray missing");
+}
+
+void KeyboardDlg::OnTrayCommand(int command)
+{
+    if (command == kTrayExit)
+        RunExitRoutine();
+    else if (command == kTrayCloseOptions)
+        AskCloseBehaviour();
+}
+
+void KeyboardDlg::AskCloseBehaviour()
+{
+    CloseOwnPopups();
+    ShowCloseBehaviourDialog(this);
+    ApplyShellTexts();
+}
+
+void KeyboardDlg::OpenWebsite()
+{
+    if (session_ && !session_->Config().software.websiteUrl.empty())
+        platform::GetSystemShell().Open(session_->Config().software.websiteUrl);
+}
+
+void KeyboardDlg::ShowWaitDialog() { wait_->Show(this); }
+
+void KeyboardDlg::OnDeviceListPressed()
+{
+    ShowTabStrip(true);
+    SelectTab(1);
+    const int type = Home().DeviceList()->GetCurDeviceType();
+    if (type != 0 && session_ && type != session_->CurrentDeviceType())
+        session_->QueueTask(device::Task::OtherModelPicked);
 }
 
 void KeyboardDlg::SelectTab(int index) { tabs_->SetSelectItem(index); }
@@ -230,6 +419,8 @@ void KeyboardDlg::SelectTab(int index) { tabs_->SetSelectItem(index); }
 void KeyboardDlg::OnTabSelected(int index)
 {
     currentTab_ = index;
+    if (session_)
+        session_->SetCurrentTab(index);
     const UINT itemId = tabs_->GetItemID(index);
     const TabItem* item = nullptr;
     int page = 0;
@@ -250,6 +441,7 @@ void KeyboardDlg::OnTabSelected(int index)
     }
     if (pages_[size_t(page)])
         pages_[size_t(page)]->OnSelected();
+    LogUi("tab " + std::to_string(index), pageTitle_->GetTitle());
 }
 
 void KeyboardDlg::ShowTabStrip(bool show)
@@ -274,12 +466,121 @@ void KeyboardDlg::ApplyLanguage()
     for (auto& page : pages_)
         if (page)
             page->ApplyLanguage();
+    LogUi("language " + std::to_string(GetCurrentLanguageId()), tabs_->GetItemInfo(1)->title);
 }
 
-int KeyboardDlg::AskUser(int, int, bool) { return 2; }
+int KeyboardDlg::AskUser(int captionText, int messageText, bool twoButtons)
+{
+    return ShowMessageBoxTexts(messageText, this, captionText, twoButtons ? 4 : 0);
+}
 
-bool KeyboardDlg::RestoreKeyboardDefaults() { return false; }
+bool KeyboardDlg::RestoreKeyboardDefaults()
+{
+    if (!session_ || !session_->ResetModelDatabase())
+        return false;
+    if (softKeys_.refreshKeyTable)
+        softKeys_.refreshKeyTable();
+    session_->QueueTask(device::Task::FactoryReset);
+    ShowWaitDialog();
+    return true;
+}
 
-void KeyboardDlg::QueueTask(int) {}
+void KeyboardDlg::QueueTask(int task)
+{
+    if (session_)
+        session_->QueueTask(task);
+}
+
+void KeyboardDlg::RunOnUiThread(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(workLock_);
+        work_.push_back(std::move(work));
+    }
+    Lumo::PostMessageW(GetSafeHwnd(), kRunQueuedWork, 0, 0);
+}
+
+void KeyboardDlg::RunQueuedWork()
+{
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(workLock_);
+            if (work_.empty())
+                return;
+            work = std::move(work_.front());
+            work_.pop_front();
+        }
+        work();
+    }
+}
+
+Lumo::CDeviceCtrl* KeyboardDlg::DeviceList() { return Home().DeviceList(); }
+
+void KeyboardDlg::SetStatusText(int textNumber)
+{
+    Home().SetStatusText(textNumber);
+    LogUi("status " + std::to_string(textNumber), GetLanguageText(textNumber));
+}
+
+void KeyboardDlg::SetConnectionMode(int mode)
+{
+    modeIcon_->SetImage(mode == 0 ? L"icon/mode_usb.png" : L"icon/mode_bt.png", 1);
+    modeIcon_->SetVisible(1);
+}
+
+void KeyboardDlg::ShowDevicePages(bool show, int deviceType, int connectionMode)
+{
+    if (!show) {
+        SelectTab(0); // hides the strip and empties the page title and icon
+        modeIcon_->SetVisible(0);
+        return;
+    }
+    ShowTabStrip(true);
+    if (deviceType <= 200) {
+        SelectTab(1);
+    } else if (deviceType < 300) {
+        SelectTab(connectionMode == 1 || connectionMode == 2 ? 0 : 1);
+        if (auto* settings = Settings())
+            settings->ShowRestoreDefaults(true);
+    }
+}
+
+void KeyboardDlg::CloseOwnPopups()
+{
+    CloseOwnPrompts();
+}
+
+void KeyboardDlg::EnableMainWindow(bool enable) { EnableWindow(enable ? 1 : 0); }
+
+void KeyboardDlg::CloseWaitDialog() { wait_->End(); }
+
+void KeyboardDlg::SetFooterText(int controlId, const std::wstring& text) { Home().SetFooterText(controlId, text); }
+
+SettingsPage* KeyboardDlg::Settings() const { return dynamic_cast<SettingsPage*>(pages_[4].get()); }
+
+void KeyboardDlg::ShowFirmwareButton(bool show)
+{
+    if (auto* settings = Settings())
+        settings->ShowFirmwareButton(show);
+}
+
+void KeyboardDlg::SetUpgradeStatus(bool firmware, int status)
+{
+    auto* settings = Settings();
+    if (settings && firmware)
+        settings->SetFirmwareUpdateAvailable(status != 0);
+    else if (settings)
+        settings->SetSoftwareUpdateAvailable(status != 0);
+}
+
+void KeyboardDlg::SetDownloadProgress(bool firmware, int percent)
+{
+    if (auto* settings = Settings())
+        settings->SetDownloadProgress(firmware, percent);
+}
+
+// The pages reload from the store through their own interfaces once they have data to show.
+void KeyboardDlg::ReloadPage(int) {}
 
 } // namespace keystead::shell

@@ -1,11 +1,19 @@
 #pragma once
+#include "base/AudioCaptureStart.h"
 #include "base/Page.h"
 #include "lumo/MDialog.h"
+#include "shell/SessionWindow.h"
 #include "shell/SettingsPage.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+
+namespace platform {
+class TrayIcon;
+}
 
 namespace Lumo {
 class MTabCtrl;
@@ -21,9 +29,12 @@ class CArea;
 // lays out and switches them and hands control notifications to the page they belong to.
 namespace keystead::shell {
 
+class DeviceSession;
+class UpdateSession;
+class WaitIndicator;
 class HomePage;
 
-class KeyboardDlg : public Lumo::MDialog, public SettingsHost {
+class KeyboardDlg : public Lumo::MDialog, public SettingsHost, public SessionWindow {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -40,15 +51,30 @@ public:
     int OnInitDialog() override;
     int OnMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
     Lumo::LRESULT OnWindowMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override;
+    int OnPaint() override;
 
-    // What the exit routine releases before the window goes (the software key execution).
-    void SetExitRoutine(std::function<void()> release) { exitRelease_ = std::move(release); }
+    // The start of the software key execution (false: the virtual device is missing), its key
+    // table refresh and what the exit routine releases; set before the window is created.
+    struct SoftKeyHooks {
+        std::function<bool()> start;
+        std::function<void()> refreshKeyTable;
+        std::function<void()> release;
+    };
+    void SetSoftKeyHooks(SoftKeyHooks hooks) { softKeys_ = std::move(hooks); }
+    void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }
+    void SetAudioCapture(std::unique_ptr<base::AudioCaptureStart> capture) { audio_ = std::move(capture); }
+    DeviceSession* Session() const { return session_.get(); }
     // The exit routine: releases everything and ends the modal loop with exit code 0.
     void RunExitRoutine();
     // 0 after the exit routine; 1 when the window went any other way.
     int ExitCode() const { return exitCode_; }
     // Shows, restores and raises the window (a second start, the tray).
     void Raise();
+    // The close button: asks once for the close behaviour, then hides to the tray (where
+    // none runs: minimises) or runs the exit routine.
+    void OnCloseButton();
+    // Runs the wait indicator of an upload modally; the worker ends it.
+    void ShowWaitDialog();
 
     // Every text of the window and of its pages again from the current language file.
     void ApplyLanguage();
@@ -58,6 +84,21 @@ public:
     int AskUser(int captionText, int messageText, bool twoButtons) override;
     bool RestoreKeyboardDefaults() override;
     void QueueTask(int task) override;
+
+    // SessionWindow
+    void RunOnUiThread(std::function<void()> work) override;
+    Lumo::CDeviceCtrl* DeviceList() override;
+    void SetStatusText(int textNumber) override;
+    void SetConnectionMode(int mode) override;
+    void ShowDevicePages(bool show, int deviceType, int connectionMode) override;
+    void CloseOwnPopups() override;
+    void EnableMainWindow(bool enable) override;
+    void CloseWaitDialog() override;
+    void SetFooterText(int controlId, const std::wstring& text) override;
+    void ShowFirmwareButton(bool show) override;
+    void SetUpgradeStatus(bool firmware, int status) override;
+    void SetDownloadProgress(bool firmware, int percent) override;
+    void ReloadPage(int which) override;
     // Selects a tab by its index in the strip (notifies like a click).
     void SelectTab(int index);
     int CurrentTabIndex() const { return currentTab_; }
@@ -74,6 +115,14 @@ private:
     void CreateShellControls(Lumo::Rect client);
     void CreateTabStrip(Lumo::Rect client);
     void ApplyShellTexts();
+    void RunQueuedWork();
+    void AddTrayIcon();
+    void OnTrayCommand(int command);
+    void AskCloseBehaviour();
+    void HideToTray();
+    void OpenWebsite();
+    void OnDeviceListPressed();
+    SettingsPage* Settings() const;
 
     std::array<std::unique_ptr<base::Page>, kPageCount> pages_;
     std::array<Lumo::MTabLayout*, kPageCount> containers_{};
@@ -86,9 +135,20 @@ private:
     Lumo::CImageButton* minimise_ = nullptr;
     Lumo::CImageButton* website_ = nullptr;
     int currentTab_ = 0;
-    std::function<void()> exitRelease_;
+    Lumo::MPicture* modeIcon_ = nullptr;
+    Lumo::MText* simulatedNote_ = nullptr;
+    SoftKeyHooks softKeys_;
+    std::wstring configPath_;
+    std::unique_ptr<base::AudioCaptureStart> audio_ = std::make_unique<base::AudioCaptureStart>();
+    std::unique_ptr<DeviceSession> session_;
+    std::unique_ptr<UpdateSession> updates_;
+    std::unique_ptr<platform::TrayIcon> tray_;
+    std::unique_ptr<WaitIndicator> wait_;
+    std::mutex workLock_; // guards work_, filled from any thread
+    std::deque<std::function<void()>> work_;
     int exitCode_ = 1;
     bool exiting_ = false;
+    bool painted_ = false;
 };
 
 } // namespace keystead::shell

@@ -85,6 +85,7 @@ void SettingsPage::Create(Lumo::MTabLayout& container, Rect client)
     label_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
     languages_ = static_cast<Lumo::MComboBox*>(container.CreateControl(L"MComboBox", kLanguageList, Rect()));
     languages_->SetImage(L"img_combobox.png", 4);
+    languages_->SetTextRect(Rect(10, 0, 160, 38));
     autostart_ = static_cast<Lumo::CCheckButton*>(container.CreateControl(L"CCheckButton", kAutostart, Rect(), L""));
     autostart_->SetImage(L"btn_checkbox.png", 8);
     autostart_->SetCheck(IsAutostartOn() ? 1 : 0);
@@ -112,6 +113,7 @@ void SettingsPage::SelectLanguage(int id)
 {
     const int index = languages_->FindData(long(id));
     languages_->SetCurSel(index); // -1: no entry for that language, nothing selected
+    languages_->SetTitle(index >= 0 ? languages_->GetItemText(index).c_str() : L"");
 }
 
 void SettingsPage::Layout(Rect c)
@@ -161,6 +163,7 @@ bool SettingsPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
 void SettingsPage::OnLanguageChosen()
 {
     const int id = languages_->GetCurSel() >= 0 ? int(languages_->GetCurData()) : 0;
+    SelectLanguage(id);
     SetCurrentLanguageId(id);
     WriteLanguageId(id);
     host_.ApplyLanguageEverywhere();

@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "shell/ProgramKeyPage.h"
 #include "shell/ProgramSoftKeys.h"
+#include "shell/Prompts.h"
 #include "shell/SettingsPage.h"
 #include "shell/StartupSequence.h"
 
@@ -29,21 +30,18 @@ int KeysteadMain()
     if (const auto exitCode = startup.Run())
         return *exitCode;
     ProgramSoftKeys softKeys;
-    softKeys.Start(ProductConfigPath()); // without the virtual device no key is remapped
-
     KeyboardDlg window;
-    // The window's message box is still to come: until then a prompt goes to the log and the
-    // first button is taken.
-    keystead::shell::ProgramKeyPage keyPage(window, softKeys, [](const std::wstring& message, const std::wstring& caption, int) {
-        std::fprintf(stderr, "keystead: %s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(message).c_str());
-        return 1;
+    window.SetConfigPath(ProductConfigPath());
+    keystead::shell::ProgramKeyPage keyPage(window, softKeys, [&window](const std::wstring& message, const std::wstring& caption, int style) {
+        return keystead::shell::ShowMessageBox(message, &window, caption, style);
     });
     window.SetPage(1, keyPage.MakePage());
     window.SetPage(2, std::make_unique<keystead::macros::MacroPage>());
     window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
-    window.SetExitRoutine([&softKeys] { softKeys.ShutDown(); });
+    window.SetSoftKeyHooks({[&softKeys] { return softKeys.Start(ProductConfigPath()); },
+        [&softKeys] { softKeys.RefreshKeyTable(); }, [&softKeys] { softKeys.ShutDown(); }});
     const Lumo::DWORD style = Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;
     if (!window.Create(Lumo::HWND{}, Lumo::Manager::GetDeviceName().c_str(), style, 0,
             Lumo::Rect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight))) {

@@ -30,6 +30,8 @@ class ProgramProcessTest : public ::testing::Test {
 protected:
     testenv::FreshUser m_user;
     testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    // The simulated devices: without a virtual keyboard the program asks for the driver first.
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated"};
 };
 } // namespace
 

@@ -1,0 +1,178 @@
+#include "shell/DeviceSession.h"
+
+#include "device/DeviceLink.h"
+#include "lumo/CDeviceCtrl.h"
+#include "platform/hid/DeviceWatcher.h"
+#include "base/AppPaths.h"
+#include "shell/SessionWindow.h"
+
+namespace keystead::shell {
+
+DeviceSession::DeviceSession(SessionWindow& window, std::wstring configPath)
+    : window_(window), configPath_(std::move(configPath)),
+      worker_(std::make_unique<device::DeviceWorker>(queues_, device::GetDeviceLink(), store_, *this))
+{
+}
+
+DeviceSession::~DeviceSession()
+{
+    if (watcher_)
+        watcher_->Stop();
+    StopWorker();
+}
+
+void DeviceSession::LoadProductConfiguration()
+{
+    ProductConfigTargets targets;
+    targets.deviceList = this;
+    targets.deviceTable = &device::GetDeviceLink();
+    targets.footer = this;
+    targets.hooks = this;
+    LoadProductConfig(configPath_, config_, targets);
+    worker_->SetModeList(config_.modes);
+}
+
+void DeviceSession::StartWorker() { worker_->Start(); }
+
+void DeviceSession::StopWorker()
+{
+    if (worker_)
+        worker_->Stop();
+}
+
+bool DeviceSession::ResetModelDatabase()
+{
+    if (config_.modes.empty())
+        return false;
+    const int deviceType = config_.modes.front().deviceType;
+    const DeviceEntry* model = FindKeyboardByType(config_.keyboards, deviceType);
+    const std::wstring name = model ? model->name : std::wstring();
+    store_.CloseDatabase();
+    store_.DeleteDeviceDatabase(GetUserDataDir(), name);
+    std::lock_guard lock(layoutLock_);
+    LoadDeviceConfig(deviceType, config_.keyboards, layout_, *this);
+    return true;
+}
+
+device::KeyIndexMap DeviceSession::KeyPositions()
+{
+    std::lock_guard lock(layoutLock_);
+    return layout_.keyIndexMap;
+}
+
+unsigned DeviceSession::PageFlags()
+{
+    std::lock_guard lock(layoutLock_);
+    return layout_.pageFlags;
+}
+
+void DeviceSession::EnableMainWindow(bool enable)
+{
+    window_.RunOnUiThread([this, enable] { window_.EnableMainWindow(enable); });
+}
+
+void DeviceSession::CloseWaitDialog()
+{
+    window_.RunOnUiThread([this] { window_.CloseWaitDialog(); });
+}
+
+void DeviceSession::ReloadMacroList()
+{
+    window_.RunOnUiThread([this] { window_.ReloadPage(1); });
+}
+
+void DeviceSession::ReloadProfileList()
+{
+    window_.RunOnUiThread([this] { window_.ReloadPage(2); });
+}
+
+void DeviceSession::ReloadLightingPage()
+{
+    window_.RunOnUiThread([this] { window_.ReloadPage(3); });
+}
+
+void DeviceSession::RefreshKeyTable()
+{
+    if (refreshKeyTable_)
+        refreshKeyTable_();
+}
+
+void DeviceSession::ResetAllDeviceStates()
+{
+    window_.RunOnUiThread([this] {
+        if (auto* list = window_.DeviceList())
+            list->ResetAllState();
+    });
+}
+
+void DeviceSession::SetDeviceState(int deviceType, int state)
+{
+    window_.RunOnUiThread([this, deviceType, state] {
+        if (auto* list = window_.DeviceList())
+            list->SetDeviceState(deviceType, state);
+    });
+}
+
+void DeviceSession::CloseOwnPopups()
+{
+    window_.RunOnUiThread([this] { window_.CloseOwnPopups(); });
+}
+
+void DeviceSession::SetStatusText(int textNumber)
+{
+    window_.RunOnUiThread([this, textNumber] { window_.SetStatusText(textNumber); });
+}
+
+void DeviceSession::ApplyConnectionMode(int mode)
+{
+    connectionMode_ = mode;
+    window_.RunOnUiThread([this, mode] { window_.SetConnectionMode(mode); });
+}
+
+void DeviceSession::ShowDevicePages(bool show)
+{
+    const int deviceType = deviceType_;
+    const int mode = connectionMode_;
+    window_.RunOnUiThread([this, show, deviceType, mode] { window_.ShowDevicePages(show, deviceType, mode); });
+}
+
+void DeviceSession::LoadDefaultModel(int deviceType)
+{
+    std::lock_guard lock(layoutLock_);
+    LoadDeviceConfig(deviceType, config_.keyboards, layout_, *this);
+}
+
+void DeviceSession::RegisterDeviceNotifications()
+{
+    watcher_ = device::GetDeviceLink().MakeWatcher();
+    if (watcher_ && !watcher_->Start([this](platform::DeviceChange change, const std::string& identity) {
+            worker_->OnDeviceChange(change, identity);
+        }))
+        watcher_.reset();
+}
+
+void DeviceSession::SwitchModelDatabase(const std::wstring& modelName, int deviceType)
+{
+    ::SwitchModelDatabase(store_, GetUserDataDir(), modelName, deviceType);
+    deviceType_ = deviceType;
+}
+
+void DeviceSession::ShowFirmwareButton(bool visible)
+{
+    window_.RunOnUiThread([this, visible] { window_.ShowFirmwareButton(visible); });
+}
+
+void DeviceSession::AddDevice(const std::wstring& name, int vendorId, int productId, int deviceType, bool connected)
+{
+    window_.RunOnUiThread([this, name, vendorId, productId, deviceType, connected] {
+        if (auto* list = window_.DeviceList())
+            list->AddDevice(name, vendorId, productId, deviceType, connected);
+    });
+}
+
+void DeviceSession::SetFooterText(int controlId, const std::wstring& text)
+{
+    window_.RunOnUiThread([this, controlId, text] { window_.SetFooterText(controlId, text); });
+}
+
+} // namespace keystead::shell

@@ -1,0 +1,120 @@
+#pragma once
+#include "device/Worker.h"
+#include "device/WorkerQueues.h"
+#include "devicedesc/DeviceConfig.h"
+#include "devicedesc/ProductConfig.h"
+#include "store/DataStore.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+class DeviceWatcher;
+}
+
+// The keyboard side of the main window: the product configuration and the default model's
+// layout and database, the device watcher and the worker with its task queue. It implements
+// what the worker and the configuration loaders need of the window, and hands everything
+// visible to the window's thread through SessionWindow.
+namespace keystead::shell {
+
+class SessionWindow;
+
+class DeviceSession : public device::WorkerHost,
+                      public ProductConfigHooks,
+                      public LayoutTargets,
+                      public DeviceListTarget,
+                      public FooterTextTarget {
+public:
+    DeviceSession(SessionWindow& window, std::wstring configPath);
+    ~DeviceSession() override; // stops the watcher and the worker before the store goes
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // The software key table is refreshed through this (the software key execution).
+    void SetKeyTableRefresh(std::function<void()> refresh) { refreshKeyTable_ = std::move(refresh); }
+    void SetUpdateTaskRunner(device::UpdateTaskRunner* runner) { worker_->SetUpdateTaskRunner(runner); }
+
+    // Reads the product configuration (with the default model and the device watcher).
+    void LoadProductConfiguration();
+    // Starts the worker thread (16 ms).
+    void StartWorker();
+    void StopWorker();
+    void QueueTask(int task) { queues_.PushTask(task); }
+    std::deque<int> QueuedTasks() const { return queues_.Tasks(); }
+
+    // Deletes the model's database, opens a fresh one and loads the first mode's layout again;
+    // false (nothing done) when the product configuration lists no mode.
+    bool ResetModelDatabase();
+
+    const ProductConfig& Config() const { return config_; }
+    DeviceLayout Layout() const
+    {
+        std::lock_guard lock(layoutLock_);
+        return layout_;
+    }
+    DataStore& Store() { return store_; }
+    void SetWindowVisible(bool visible) { windowVisible_ = visible; }
+    void SetCurrentTab(int index) { currentTab_ = index; }
+
+    // WorkerHost
+    int CurrentProfileId() override { return currentProfile_; }
+    int CurrentLayer() override { return 0; }
+    int CurrentDeviceType() override { return deviceType_; }
+    device::KeyIndexMap KeyPositions() override;
+    unsigned PageFlags() override;
+    void EnableMainWindow(bool enable) override;
+    void CloseWaitDialog() override;
+    void ReloadMacroList() override;
+    void ReloadProfileList() override;
+    void RefreshKeyTable() override;
+    void ReloadLightingPage() override;
+    void StartMusicAnalyser() override {}
+    bool IsMainWindowVisible() override { return windowVisible_; }
+    int CurrentTabIndex() override { return currentTab_; }
+    int CurrentLightMode() override { return 0; }
+    int CurrentLightConfigFunc() override { return 0; }
+    int CurrentLightOption() override { return 0; }
+    std::vector<device::KeyColour> PictureKeyColours() override { return {}; }
+    // DeviceStatusView
+    void ResetAllDeviceStates() override;
+    void SetDeviceState(int deviceType, int state) override;
+    void CloseOwnPopups() override;
+    void SetStatusText(int textNumber) override;
+    void ApplyConnectionMode(int mode) override;
+    void ShowDevicePages(bool show) override;
+    // ProductConfigHooks
+    void LoadDefaultModel(int deviceType) override;
+    void RegisterDeviceNotifications() override;
+    // LayoutTargets
+    void SwitchModelDatabase(const std::wstring& modelName, int deviceType) override;
+    void SetTabVisible(int, bool) override {}
+    void ShowFirmwareButton(bool visible) override;
+    void SetLightSliderMaxima(int, int) override {}
+    LayoutPicture* Picture(unsigned) override { return nullptr; }
+    // DeviceListTarget
+    void AddDevice(const std::wstring& name, int vendorId, int productId, int deviceType, bool connected) override;
+    // FooterTextTarget
+    void SetFooterText(int controlId, const std::wstring& text) override;
+
+private:
+    SessionWindow& window_;
+    std::wstring configPath_;
+    DataStore store_;
+    device::WorkerQueues queues_;
+    std::unique_ptr<device::DeviceWorker> worker_;
+    std::unique_ptr<platform::DeviceWatcher> watcher_;
+    ProductConfig config_;
+    mutable std::mutex layoutLock_; // the layout, read by the worker
+    DeviceLayout layout_;
+    std::function<void()> refreshKeyTable_;
+    std::atomic<int> deviceType_{0};
+    std::atomic<int> currentProfile_{1};
+    std::atomic<int> connectionMode_{0};
+    std::atomic<bool> windowVisible_{true};
+    std::atomic<int> currentTab_{0};
+};
+
+} // namespace keystead::shell

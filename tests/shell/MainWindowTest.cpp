@@ -1,0 +1,183 @@
+// The program's main window as a real process on the simulated keyboard: what it shows is
+// followed through its UI log, input arrives as posted mouse messages through the instance
+// channel, as another program could post them to the window.
+#include "platform/InstanceChannel.h"
+#include "platform/InstanceGuard.h"
+#include "platform/SimulatedKeyboardControl.h"
+#include "shell/InstanceMessages.h"
+#include "support/ProgramRig.h"
+#include "support/SoftKeyLog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace programrig;
+
+constexpr const char* kModel =
+    "<keyboard name=\"Win K\" device_type=\"201\" device_info=\"k\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
+    "pid=\"4B01\" product_name=\"Win K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
+constexpr const char* kDevice = "Window Board";
+constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "language", program_.Path("language"), fs::copy_options::recursive);
+    }
+
+    pid_t Start()
+    {
+        seen_ = Lines().size(); // what earlier runs wrote is not this run's
+        const pid_t pid = Spawn({program_.Path("keystead")});
+        EXPECT_GT(pid, 0);
+        return pid;
+    }
+
+    // Waits until the UI log holds a line that starts with `prefix`, after the lines seen so far.
+    std::vector<std::string> Lines() const
+    {
+        std::ifstream in(uiLog_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    bool WaitForLine(const std::string& prefix, pid_t pid, std::chrono::milliseconds within = 60s)
+    {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::vector<std::string> lines = Lines();
+            for (size_t i = seen_; i < lines.size(); ++i)
+                if (lines[i].rfind(prefix, 0) == 0) {
+                    seen_ = i + 1;
+                    return true;
+                }
+            if (!Running(pid))
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    static bool Post(std::vector<platform::ChannelMessage> messages)
+    {
+        return platform::SendToInstance(platform::InstanceGuard::ChannelPathFor(kDevice), messages);
+    }
+    static bool Click(int x, int y)
+    {
+        const std::int64_t at = (std::int64_t(y) << 16) | x;
+        return Post({{kMouseMove, 0, at}, {kButtonDown, 1, at}, {kButtonUp, 0, at}});
+    }
+    static bool RequestExit() { return Post({{InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode}}); }
+
+    void WriteExitMode(const std::string& mode)
+    {
+        fs::create_directories(user_.ConfigHome() + "/" + kDevice);
+        testenv::WriteFile(user_.ConfigHome() + "/" + kDevice + "/settings.ini", "LCID=1033\nexit_mode=" + mode + "\n");
+    }
+
+    testenv::FreshUser user_;
+    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}; // no notification area
+    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
+    testenv::ScopedEnv inputLog_{"KEYSTEAD_INPUT_LOG", user_.Root() / "input.log"};
+    testenv::ScopedEnv filterLog_{"KEYSTEAD_FILTER_LOG", user_.Root() / "filter.log"};
+    std::string uiLog_ = user_.Root() / "ui.log";
+    testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
+    ProgramFolder program_{kDevice, kModel};
+    size_t seen_ = 0;
+};
+
+TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("status 60", pid));
+    ASSERT_TRUE(WaitForLine("tab 1 Keys", pid)) << "the key page follows the connection";
+
+    std::string reply;
+    ASSERT_TRUE(platform::SendSimulatorCommand(platform::SimulatorControlPath(), "unplug", reply));
+    ASSERT_TRUE(WaitForLine("status 61", pid));
+    ASSERT_TRUE(WaitForLine("tab 0", pid));
+    ASSERT_TRUE(platform::SendSimulatorCommand(platform::SimulatorControlPath(), "plug 0", reply));
+    ASSERT_TRUE(WaitForLine("status 60", pid));
+    ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+
+    // The tab strip: the third item (macros), 81 pixels per item from the strip's top at 60.
+    // The window takes no input while the worker reloads the pages after the connection.
+    bool switched = false;
+    for (int attempt = 0; attempt < 100 && !switched; ++attempt) {
+        ASSERT_TRUE(Click(40, 60 + 2 * 81 + 40));
+        switched = WaitForLine("tab 2 Macros", pid, 500ms);
+    }
+    ASSERT_TRUE(switched);
+
+    const pid_t second = Start();
+    EXPECT_EQ(WaitExit(second), 0);
+    EXPECT_TRUE(WaitForLine("shown", pid)) << "a second start raises the window";
+
+    ASSERT_TRUE(RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_TRUE(WaitForLine("exit", pid));
+    const auto filter = softkeylog::Read(user_.Root() / "filter.log");
+    ASSERT_FALSE(filter.controls.empty());
+    EXPECT_EQ(filter.controls.back(), softkeylog::kEmptyTable);
+}
+
+TEST_F(MainWindowTest, CloseButtonFollowsTheStoredExitMode)
+{
+    // The close button sits 35 pixels from the right edge of the 1280-pixel window.
+    const int closeX = 1280 - 35, closeY = 35;
+    {
+        WriteExitMode("2");
+        const pid_t pid = Start();
+        ASSERT_TRUE(WaitForLine("status 60", pid));
+        ASSERT_TRUE(Click(closeX, closeY));
+        EXPECT_EQ(WaitExit(pid), 0);
+        EXPECT_TRUE(WaitForLine("exit", pid));
+    }
+    {
+        WriteExitMode("1"); // to the tray; without a notification area the window is minimised
+        const pid_t pid = Start();
+        ASSERT_TRUE(WaitForLine("tray missing", pid));
+        ASSERT_TRUE(Click(closeX, closeY));
+        ASSERT_TRUE(WaitForLine("minimised", pid));
+        EXPECT_TRUE(Running(pid));
+        ASSERT_TRUE(RequestExit());
+        EXPECT_EQ(WaitExit(pid), 0);
+    }
+    {
+        WriteExitMode("0"); // never chosen: the question comes first
+        const pid_t pid = Start();
+        ASSERT_TRUE(WaitForLine("status 60", pid));
+        ASSERT_TRUE(Click(closeX, closeY));
+        ASSERT_TRUE(WaitForLine("prompt CloseWindowTipDlg", pid));
+        ASSERT_TRUE(RequestExit()); // closes the open question and ends the program
+        EXPECT_EQ(WaitExit(pid), 0);
+        EXPECT_TRUE(WaitForLine("exit", pid));
+    }
+}
+
+TEST_F(MainWindowTest, LanguageRequestReappliesTheTextsOfTheLanguageFile)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+    // The language file changes under the running program; the request shows the new texts.
+    const std::string file = program_.Path("language") + "/1033.lan";
+    std::string text = testenv::ReadFile(file).value_or("");
+    const auto at = text.find("\n51=Keys\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "\n51=Key assignment\n");
+    testenv::WriteFile(file, text);
+    ASSERT_TRUE(Post({{InstanceMessages::kApplyLanguage, 0, 0}}));
+    EXPECT_TRUE(WaitForLine("language 1033 Key assignment", pid));
+    ASSERT_TRUE(RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+} // namespace
