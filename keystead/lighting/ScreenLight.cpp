@@ -1,7 +1,6 @@
 #include "lighting/ScreenLight.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace keystead::lighting {
 
@@ -16,53 +15,23 @@ void ScreenLight::Start(int columns, int rows)
 {
     columns_ = std::clamp(columns, 0, kMaxGridColumns);
     rows_ = std::clamp(rows, 0, kMaxGridRows);
-    std::lock_guard lock(runMutex_);
-    if (running_)
-        return;
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
+    thread_.Start(
+        [this] {
+            if (active_)
+                CaptureOnce();
+        },
+        [this] { return active_ ? kCaptureMicros : std::int64_t(kIdleMs) * 1000; });
 }
 
 void ScreenLight::Stop()
 {
-    {
-        std::lock_guard lock(runMutex_);
-        if (!running_)
-            return;
-        running_ = false;
-        wake_.notify_all();
-    }
-    thread_.join();
+    thread_.Stop();
 }
 
 void ScreenLight::SetActive(bool active)
 {
     active_ = active;
-    std::lock_guard lock(runMutex_);
-    wake_.notify_all();
-}
-
-void ScreenLight::Run()
-{
-    using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now();
-    std::unique_lock lock(runMutex_);
-    while (running_) {
-        const bool active = active_;
-        if (active) {
-            lock.unlock();
-            CaptureOnce();
-            lock.lock();
-            deadline += std::chrono::microseconds(kCaptureMicros);
-            if (deadline < Clock::now())
-                deadline = Clock::now();
-        } else {
-            deadline = Clock::now() + std::chrono::milliseconds(kIdleMs);
-        }
-        wake_.wait_until(lock, deadline, [&] { return !running_ || active_ != active; });
-        if (active_ != active)
-            deadline = Clock::now();
-    }
+    thread_.Wake();
 }
 
 bool ScreenLight::CaptureOnce()

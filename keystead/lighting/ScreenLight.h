@@ -1,12 +1,11 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 #include "platform/screen/ScreenCapture.h"
+#include "platform/time/PacedThread.h"
 
 // Screen-colour lighting: a thread of its own captures the screen while the effect is shown,
 // one capture per worker cycle (60 a second) rather than back to back, and keeps the colour of
@@ -42,8 +41,6 @@ public:
     std::uint64_t Passes() const { return passes_; }
 
 private:
-    void Run();
-
     platform::ScreenCapture* capture_;
     std::atomic<int> columns_{0};
     std::atomic<int> rows_{0};
@@ -52,11 +49,7 @@ private:
     std::array<std::uint32_t, kMaxGridColumns * kMaxGridRows> cells_{}; // column × 8 + row
     std::atomic<std::uint64_t> passes_{0};
     platform::ScreenGrid grid_{};
-
-    std::mutex runMutex_;
-    std::condition_variable wake_;
-    bool running_ = false;
-    std::thread thread_;
+    platform::PacedThread thread_;
 };
 
 } // namespace keystead::lighting

@@ -2,7 +2,6 @@
 
 #include "platform/audio/AudioLoopback.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace keystead::lighting {
@@ -29,50 +28,18 @@ MusicSettings Visualizer::Settings() const
 void Visualizer::SetMusicOn(bool on)
 {
     musicOn_ = on;
-    std::lock_guard lock(runMutex_);
-    wake_.notify_all(); // leave the idle wait at once
+    thread_.Wake(); // leave the idle wait at once
 }
 
 void Visualizer::Start()
 {
-    std::lock_guard lock(runMutex_);
-    if (running_)
-        return;
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
+    thread_.Start([this] { RenderFrame(); },
+        [this] { return std::int64_t(musicOn_ ? kFrameMs : kIdleMs) * 1000; });
 }
 
 void Visualizer::Stop()
 {
-    {
-        std::lock_guard lock(runMutex_);
-        if (!running_)
-            return;
-        running_ = false;
-        wake_.notify_all();
-    }
-    thread_.join();
-}
-
-void Visualizer::Run()
-{
-    using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now();
-    std::unique_lock lock(runMutex_);
-    while (running_) {
-        lock.unlock();
-        RenderFrame();
-        lock.lock();
-        // Absolute deadlines keep the frame rate whatever one frame took.
-        const bool on = musicOn_;
-        deadline += std::chrono::milliseconds(on ? kFrameMs : kIdleMs);
-        const auto now = Clock::now();
-        if (deadline < now)
-            deadline = now;
-        wake_.wait_until(lock, deadline, [&] { return !running_ || musicOn_ != on; });
-        if (musicOn_ != on)
-            deadline = Clock::now();
-    }
+    thread_.Stop();
 }
 
 void Visualizer::RenderFrame()

@@ -1,14 +1,13 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <span>
-#include <thread>
 
 #include "lighting/MusicSchemes.h"
 #include "lighting/Spectrum.h"
+#include "platform/time/PacedThread.h"
 
 namespace platform {
 class AudioLoopback;
@@ -69,7 +68,6 @@ public:
     std::uint64_t FrameCount() const { return frameCount_; }
 
 private:
-    void Run();
 
     platform::AudioLoopback* source_;
     Spectrum spectrum_;
@@ -83,11 +81,7 @@ private:
     int published_ = 0;                 // under frameMutex_
     mutable std::mutex frameMutex_;     // the published index and readers of that buffer
     std::atomic<std::uint64_t> frameCount_{0};
-
-    std::mutex runMutex_;
-    std::condition_variable wake_;
-    bool running_ = false;
-    std::thread thread_;
+    platform::PacedThread thread_;
 };
 
 // The frame: in rows 1 to 63 column x shows the bar where (64 − y) / 64 < out[x], else the

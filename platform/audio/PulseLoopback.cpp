@@ -1,6 +1,5 @@
 #include "platform/audio/PulseLoopback.h"
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -25,28 +24,23 @@ AudioLevelCapture::~AudioLevelCapture()
 
 bool AudioLevelCapture::Start(DataCallback data)
 {
-    std::lock_guard lock(mutex_);
     if (running_)
         return true;
     if (!capture_.Start())
         return false;
     data_ = std::move(data);
     running_ = true;
-    thread_ = std::thread([this] { Run(); });
+    thread_.Start([this] { Poll(); }, [this] { return std::int64_t(intervalMs_) * 1000; });
     return true;
 }
 
 void AudioLevelCapture::Stop()
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (!running_)
-            return;
-        running_ = false;
-        wake_.notify_all();
-    }
-    thread_.join();
+    if (!running_)
+        return;
+    thread_.Stop();
     capture_.Stop();
+    running_ = false;
 }
 
 void AudioLevelCapture::SetInterval(int ms)
@@ -55,29 +49,17 @@ void AudioLevelCapture::SetInterval(int ms)
         intervalMs_ = ms;
 }
 
-void AudioLevelCapture::Run()
+void AudioLevelCapture::Poll()
 {
-    std::vector<std::int16_t> samples;
-    auto deadline = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    while (running_) {
-        lock.unlock();
-        bool any = false;
-        capture_.Drain([&](std::span<const std::uint8_t> bytes) {
-            samples.resize(bytes.size() / sizeof(std::int16_t));
-            std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
-            data_(samples);
-            any = true;
-        });
-        if (!any)
-            data_({});
-        lock.lock();
-        deadline += std::chrono::milliseconds(intervalMs_.load());
-        const auto now = std::chrono::steady_clock::now();
-        if (deadline < now)
-            deadline = now;
-        wake_.wait_until(lock, deadline, [this] { return !running_; });
-    }
+    bool any = false;
+    capture_.Drain([&](std::span<const std::uint8_t> bytes) {
+        samples_.resize(bytes.size() / sizeof(std::int16_t));
+        std::memcpy(samples_.data(), bytes.data(), samples_.size() * sizeof(std::int16_t));
+        data_(samples_);
+        any = true;
+    });
+    if (!any)
+        data_({});
 }
 
 } // namespace platform

@@ -1,14 +1,13 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <span>
-#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioLoopback.h"
 #include "platform/audio/PulseCapture.h"
+#include "platform/time/PacedThread.h"
 
 namespace platform {
 
@@ -45,15 +44,14 @@ public:
     int Interval() const { return intervalMs_; }
 
 private:
-    void Run();
+    void Poll();
 
     PulseCapture capture_;
     DataCallback data_;
     std::atomic<int> intervalMs_{33};
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    std::vector<std::int16_t> samples_;
     bool running_ = false;
-    std::thread thread_;
+    PacedThread thread_;
 };
 
 } // namespace platform

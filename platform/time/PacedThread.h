@@ -1,0 +1,41 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A thread that runs one step on a grid of absolute deadlines (the next one a period after the
+// last, whatever the step took), until stopped. The period is asked after every step, so the
+// owner can slow it down while idle; Wake starts the next step at once.
+namespace platform {
+
+class PacedThread {
+public:
+    using Step = std::function<void()>;
+    using Period = std::function<std::int64_t()>; // microseconds
+
+    PacedThread() = default;
+    ~PacedThread();
+    PacedThread(const PacedThread&) = delete;
+    PacedThread& operator=(const PacedThread&) = delete;
+
+    // Does nothing while the thread runs.
+    void Start(Step step, Period period);
+    // Waits until the current step has ended.
+    void Stop();
+    void Wake();
+
+private:
+    void Run();
+
+    Step step_;
+    Period period_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool running_ = false;
+    bool woken_ = false;
+    std::thread thread_;
+};
+
+} // namespace platform
