@@ -17,7 +17,7 @@
 #include "profiles/ExchangeDialogs.h"
 #include "profiles/NameListAdapter.h"
 #include "profiles/ProfileManager.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "store/DataStore.h"
 
 namespace keystead::keys {
@@ -47,11 +47,6 @@ constexpr ButtonSpec kButtons[] = {
 constexpr std::pair<int, int> kMenuEntries[] = {
     {KeyPage::kRestoreCommand, 201}, {KeyPage::kMacroCommand, 206},
     {KeyPage::kShortcutCommand, 209}, {KeyPage::kDisableCommand, 202}};
-
-// Descriptions of the picker's consumer entries.
-constexpr std::pair<int, int> kConsumerDescs[] = {
-    {249, 252}, {242, 270}, {240, 271}, {232, 272}, {238, 230}, {236, 231}, {237, 232}, {239, 233}, {234, 234},
-    {233, 235}, {235, 236}, {241, 273}, {246, 274}, {245, 275}, {243, 276}, {244, 277}, {248, 278}, {247, 279}};
 
 // Where the controls sit in the main window's client area: the picture across the top, the
 // profile list at the bottom left, the picker beside it.
@@ -108,6 +103,7 @@ KeyPage::~KeyPage() = default;
 
 void KeyPage::Create(MTabLayout& container, Rect client)
 {
+    m_container = &container;
     const Placement p = Place(client);
     if (auto* panel = static_cast<CArea*>(container.CreateArea(L"CArea", kProfilePanel, p.profilePanel)))
         panel->SetTransparent(20, 20, 0x00000000);
@@ -140,17 +136,20 @@ void KeyPage::Layout(Rect client)
     const std::pair<UINT, Rect> places[] = {{kProfilePanel, p.profilePanel}, {kListPanel, p.listPanel},
                                             {kProfileList, p.list},          {kPicker, p.picker}};
     for (const auto& [id, rect] : places)
-        if (MControl* c = m_window.GetControl(id))
+        if (MControl* c = Control(id))
             c->SetRect(rect);
     for (int i = 0; i < 5; ++i)
-        if (MControl* c = m_window.GetControl(kButtons[i].id))
+        if (MControl* c = Control(kButtons[i].id))
             c->SetRect(p.buttons[i]);
 }
+
+// The page's own control of an id (other pages may use the same numbers).
+MControl* KeyPage::Control(UINT id) const { return m_container ? m_container->GetControl(id) : nullptr; }
 
 void KeyPage::ApplyLanguage()
 {
     for (const ButtonSpec& b : kButtons)
-        if (MControl* c = m_window.GetControl(b.id))
+        if (MControl* c = Control(b.id))
             c->SetTooltip(GetLanguageText(b.tooltip).c_str());
     if (m_picture)
         m_picture->SetTitle(GetLanguageText(kPictureTitleText).c_str());
@@ -161,8 +160,8 @@ void KeyPage::FillPicker()
 {
     if (!m_picker)
         return;
-    for (const auto& [code, text] : kConsumerDescs)
-        m_picker->SetItemDesc(code, GetLanguageText(text));
+    for (const ConsumerFunction& f : ConsumerFunctions())
+        m_picker->SetItemDesc(f.code, GetLanguageText(f.descText));
 }
 
 void KeyPage::OnSelected() {}

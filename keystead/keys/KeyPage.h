@@ -14,6 +14,7 @@ class ProfileManager;
 class ExchangeCommands;
 
 namespace Lumo {
+class MControl;
 class MDialog;
 class DListBox;
 class KeyboardCtrl;
@@ -115,6 +116,9 @@ private:
     platform::FileDialog& m_files;
     ItemListView& m_macroList;
 
+    Lumo::MControl* Control(Lumo::UINT id) const;
+
+    Lumo::MTabLayout* m_container = nullptr;
     Lumo::DListBox* m_list = nullptr;
     Lumo::KeyboardCtrl* m_picture = nullptr;
     Lumo::KeyFuncControl* m_picker = nullptr;

@@ -6,7 +6,7 @@
 #include "profiles/ExchangeTexts.h"
 #include "profiles/ItemListView.h"
 #include "profiles/ProfileHost.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 
 namespace {
 

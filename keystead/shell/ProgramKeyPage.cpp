@@ -2,6 +2,7 @@
 
 #include "devicedesc/DeviceConfig.h"
 #include "devicedesc/ProductConfig.h"
+#include "keys/KeyPictureTargets.h"
 #include "lumo/MDialog.h"
 #include "platform/desktop/FileDialog.h"
 #include "profiles/ItemListView.h"
@@ -45,20 +46,6 @@ public:
 private:
     bool Valid(int index) const { return index >= 0 && index < GetItemCount(); }
     std::vector<std::pair<std::wstring, long>> items_;
-};
-
-// The layout load of the default model as far as the key page takes part in it.
-class KeyPictureTargets : public LayoutTargets {
-public:
-    explicit KeyPictureTargets(LayoutPicture* picture) : picture_(picture) {}
-    void SwitchModelDatabase(const std::wstring&, int) override {} // the store is already open
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned bit) override { return bit == PageFlag::KeyPage ? picture_ : nullptr; }
-
-private:
-    LayoutPicture* picture_;
 };
 
 } // namespace

@@ -36,6 +36,8 @@ TEST_F(KeyPageTest, AnEmptyStoreShowsThreeProfilesTheFirstActiveAndNothingHeldBa
     EXPECT_EQ(rig.store.GetActiveProfile(), rig.page->CurrentProfileId());
     EXPECT_TRUE(rig.HeldBack().empty());
     EXPECT_GT(rig.Picture().GetKeyCount(), 100) << "the layout's keys are on the picture";
+    EXPECT_EQ(rig.window.GetControl(KeyPage::kAddProfile)->GetTooltip(), L"Add profile");
+    EXPECT_EQ(rig.window.GetControl(KeyPage::kImportProfile)->GetTooltip(), L"Import");
 }
 
 TEST_F(KeyPageTest, PickingAKeyOrAMediaKeyStoresMarksAndTypesIt)

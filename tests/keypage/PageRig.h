@@ -8,6 +8,7 @@
 
 #include "devicedesc/DeviceConfig.h"
 #include "keys/KeyPage.h"
+#include "keys/KeyPictureTargets.h"
 #include "softkeys/Reports.h"
 #include "lumo/DListBox.h"
 #include "lumo/KeyFuncControl.h"
@@ -19,7 +20,7 @@
 #include "platform/SimulatedVirtualHidDevice.h"
 #include "platform/desktop/FileDialog.h"
 #include "profiles/ListDoubles.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "softkeys/HeadlessHost.h"
 #include "softkeys/SoftKeyExecution.h"
 #include "support/TestEnvironment.h"
@@ -107,15 +108,6 @@ struct ExecutionSink : KeyTableSink {
     }
 };
 
-struct PictureTargets : LayoutTargets {
-    LayoutPicture* picture = nullptr;
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned bit) override { return bit == PageFlag::KeyPage ? picture : nullptr; }
-};
-
 class PageRig {
 public:
     static constexpr int kWidth = 1280;
@@ -187,9 +179,8 @@ public:
         ASSERT_TRUE(window.Create(HWND{}, L"Keystead", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                                   Rect(0, 0, kWidth, kHeight)));
         window.page = page.get();
-        PictureTargets targets;
-        targets.picture = page->KeyPicture();
-        ASSERT_NE(targets.picture, nullptr);
+        ASSERT_NE(page->KeyPicture(), nullptr);
+        KeyPictureTargets targets(page->KeyPicture());
         ASSERT_TRUE(LoadDeviceConfig(201, L"K2 Pro", L"" KEYSTEAD_PROGRAM_DIR "/layouts/k2pro_ansi.xml", layout,
                                      targets));
         page->LoadProfileList();

@@ -5,6 +5,7 @@
 #include "devicedesc/DeviceConfig.h"
 #include "keys/CustomKeyDlg.h"
 #include "keys/KeyPage.h"
+#include "keys/KeyPictureTargets.h"
 #include "lumo/KeyFuncControl.h"
 #include "lumo/KeyboardCtrl.h"
 #include "lumo/MPanel.h"
@@ -14,9 +15,9 @@
 #include "platform/TextCodec.h"
 #include "platform/desktop/FileDialog.h"
 #include "profiles/ItemListView.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "shell/KeyboardDlg.h"
-#include "shell/Language.h"
+#include "base/Language.h"
 #include "store/DataStore.h"
 
 #include <cstdio>
@@ -59,15 +60,6 @@ struct NoList : ItemListView {
 
 struct NoChooser : platform::FileDialog {
     platform::FileDialogResult Run(const platform::FileDialogRequest&) override { return {}; }
-};
-
-struct Targets : LayoutTargets {
-    LayoutPicture* picture = nullptr;
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned bit) override { return bit == PageFlag::KeyPage ? picture : nullptr; }
 };
 
 void Save(PaintManager& pm, Rect client, const std::wstring& path)
@@ -119,8 +111,7 @@ public:
     int OnInitDialog() override
     {
         KeyboardDlg::OnInitDialog();
-        Targets targets;
-        targets.picture = page->KeyPicture();
+        KeyPictureTargets targets(page->KeyPicture());
         DeviceLayout layout;
         LoadDeviceConfig(201, L"K2 Pro", GetModuleDirWithSlash() + L"layouts/k2pro_ansi.xml", layout, targets);
         ShowTabStrip(true);
