@@ -14,15 +14,6 @@ namespace lightingtest {
 using keystead::lighting::LightingHost;
 using keystead::lighting::LightModeEditor;
 
-class NoTargets : public LayoutTargets {
-public:
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned) override { return nullptr; }
-};
-
 // The lighting page's surroundings: the whole device stack on a simulated keyboard of a shipped
 // model, the wait dialog recorded.
 struct PageRig : LightingHost {
@@ -33,7 +24,7 @@ struct PageRig : LightingHost {
 
     PageRig(int deviceType, const std::wstring& layoutName, int connectionMode = 0) : rig(deviceType, connectionMode)
     {
-        NoTargets targets;
+        NoLayoutTargets targets;
         const auto path = LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
         EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, layout, targets));
         rig.host.positions.clear();

@@ -36,15 +36,6 @@ constexpr UINT kCloseTimer = 1;
 constexpr int kWaveMode = 1;
 constexpr int kCustomMode = 128;
 
-class Targets : public LayoutTargets {
-public:
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned) override { return nullptr; }
-};
-
 // No keyboard here: nothing waits and nothing is sent.
 class QuietHost : public keystead::lighting::LightingHost {
 public:
@@ -73,7 +64,7 @@ public:
         back->SetColor(0x2A2420);
         ProductConfig config;
         LoadProductConfig(GetModuleDirWithSlash() + L"config.xml", config, ProductConfigTargets{});
-        Targets targets;
+        NoLayoutTargets targets;
         loaded = LoadDeviceConfig(deviceType, config.keyboards, m_layout, targets);
         m_store.OpenDatabaseFile(L":memory:");
         m_editor.SetModel(deviceType, 0);
