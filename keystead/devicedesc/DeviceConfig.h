@@ -119,6 +119,16 @@ public:
     virtual LayoutPicture* Picture(unsigned pageBit) = 0;
 };
 
+// Targets for readers of a layout's data only: every hand-over of the load is dropped.
+class NoLayoutTargets : public LayoutTargets {
+public:
+    void SwitchModelDatabase(const std::wstring&, int) override {}
+    void SetTabVisible(int, bool) override {}
+    void ShowFirmwareButton(bool) override {}
+    void SetLightSliderMaxima(int, int) override {}
+    LayoutPicture* Picture(unsigned) override { return nullptr; }
+};
+
 // Reads row_col: one digit of row, a separator, one digit of column (3 characters) or two
 // (4 characters). False for any other form or a position outside the grid.
 bool ParseRowCol(std::wstring_view text, int& row, int& col);

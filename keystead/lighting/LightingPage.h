@@ -1,19 +1,120 @@
 #pragma once
 #include "base/Page.h"
+#include "lighting/LightModeEditor.h"
 
-// The lighting page of the main window.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DeviceLayout;
+
+namespace Lumo {
+class CArea;
+class CCheckButton;
+class CColorButton;
+class CRadioButton;
+class CirclePalette;
+class DListBox;
+class KeyboardCtrl;
+class MButton;
+class MComboBox;
+class MControl;
+class MEdit;
+class MSlider;
+class MText;
+} // namespace Lumo
+
+// The lighting page: the keyboard's lighting modes, the controls of the chosen mode, the
+// keyboard picture previewing the mode or taking per-key colours. Behaviour lives in
+// LightModeEditor; this class owns the controls and keeps them in step with it.
 namespace keystead::lighting {
+
+// Language text by number (the current language file's when none is given).
+using TextSource = std::function<std::wstring(int)>;
 
 class LightingPage : public base::Page {
 public:
+    // Control ids of the page.
+    enum : Lumo::UINT {
+        kBackground = 70, kModeList = 71, kPicture = 72, kPanel = 73,
+        kBrightnessLabel = 74, kBrightness = 75, kSpeedLabel = 76, kSpeed = 77, kDirectionLabel = 78,
+        kLeft = 79, kRight = 80, kUp = 81, kDown = 82,
+        kPresetLabel1 = 83, kPresets1 = 84, kPresetLabel2 = 92, kPresets2 = 93, kPresetLabel3 = 101, kPresets3 = 102,
+        kSlotList = 110, kSlotButton = 111, kSingleColour = 112, kFullColour = 113, kFullColourLabel = 114,
+        kColourPanel = 115, kCircle = 116, kRedLabel = 117, kRedSlider = 120, kRedField = 123, kDefaultColours = 126,
+        kZoneFirst = 157, kZoneLast = 204,
+    };
+    static constexpr int kPresetCount = 8;
+    static constexpr int kDefaultColourCount = 9;
+    static constexpr int kZoneStride = 8; // label, then seven buttons
+
+    explicit LightingPage(TextSource texts = {});
+    ~LightingPage() override;
+
+    // The model's behaviour and layout (both outlive the page's use of them); fills the picture
+    // with the layout's keys. Null detaches.
+    void Attach(LightModeEditor* editor, const DeviceLayout* layout);
+    // The mode list again from the store (after a model change or a restore of defaults).
+    void LoadLightModes();
+
     void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
     void Layout(Lumo::Rect client) override;
     bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
     void ApplyLanguage() override;
     void OnSelected() override;
 
+    Lumo::KeyboardCtrl* Picture() const { return picture_; }
+    Lumo::MControl* Control(Lumo::UINT id) const;
+
 private:
+    void CreateParameterControls(Lumo::MTabLayout& c);
+    void CreateColourControls(Lumo::MTabLayout& c);
+    void FillPicture();
+    void ShowView(const LightModeView& view);
+    void ShowColours(const LightModeView& view);
+    void ShowPreview(const LightModeView& view);
+    void PaintStoredColours(int slot);
+    // A colour from the palette or a default colour: every colour control follows.
+    void TakeColour(std::uint32_t colour);
+    // A slider or number field moved: the colour of the three fields.
+    void TakeChannel(int channel, int value, bool fromField);
+    // The colour to the mode, the single-colour button and the picture.
+    void ApplyColour(std::uint32_t colour);
+    void SaveCustomColours();
+    std::wstring Text(int number) const;
+
+    TextSource texts_;
+    LightModeEditor* editor_ = nullptr;
+    const DeviceLayout* layout_ = nullptr;
+    bool syncing_ = false; // the page itself is setting controls: their notifications are echoes
+    std::vector<LightModeItem> items_;
+
     Lumo::MTabLayout* container_ = nullptr;
+    Lumo::CArea* background_ = nullptr;
+    Lumo::DListBox* list_ = nullptr;
+    Lumo::KeyboardCtrl* picture_ = nullptr;
+    Lumo::CArea* panel_ = nullptr;
+    Lumo::MText* brightnessLabel_ = nullptr;
+    Lumo::MSlider* brightness_ = nullptr;
+    Lumo::MText* speedLabel_ = nullptr;
+    Lumo::MSlider* speed_ = nullptr;
+    Lumo::MText* directionLabel_ = nullptr;
+    std::array<Lumo::CRadioButton*, 4> directions_{};
+    std::array<Lumo::MText*, 3> presetLabels_{};
+    std::array<std::array<Lumo::CColorButton*, kPresetCount>, 3> presets_{};
+    Lumo::MComboBox* slots_ = nullptr;
+    Lumo::MButton* slotButton_ = nullptr;
+    Lumo::CColorButton* single_ = nullptr;
+    Lumo::CCheckButton* fullColour_ = nullptr;
+    Lumo::MText* fullColourLabel_ = nullptr;
+    Lumo::CArea* colourPanel_ = nullptr;
+    Lumo::CirclePalette* circle_ = nullptr;
+    std::array<Lumo::MText*, 3> channelLabels_{};
+    std::array<Lumo::MSlider*, 3> channelSliders_{};
+    std::array<Lumo::MEdit*, 3> channelFields_{};
+    std::array<Lumo::CColorButton*, kDefaultColourCount> defaults_{};
+    std::array<Lumo::MControl*, kZoneLast - kZoneFirst + 1> zones_{};
 };
 
 } // namespace keystead::lighting

@@ -9,15 +9,6 @@
 
 namespace {
 
-class NoTargets : public LayoutTargets {
-public:
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned) override { return nullptr; }
-};
-
 int Brightness(std::uint32_t argb) { return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF); }
 
 class KeyboardPicture : public ::testing::TestWithParam<const char*> {};
@@ -26,7 +17,7 @@ TEST_P(KeyboardPicture, CapsLieAtTheLayoutsKeyRectangles)
 {
     XmlDocument doc;
     DeviceLayout layout;
-    NoTargets targets;
+    NoLayoutTargets targets;
     ASSERT_TRUE(doc.Load(shipped::WideProgramPath(std::string("layouts/") + GetParam() + ".xml")));
     ASSERT_TRUE(ApplyDeviceLayout(doc, layout, targets));
     ASSERT_FALSE(layout.keys.empty());

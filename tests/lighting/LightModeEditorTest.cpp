@@ -1,6 +1,5 @@
 #include "device/Bytes.h"
-#include "device/StackRig.h"
-#include "devicedesc/DeviceConfig.h"
+#include "lighting/LightingRig.h"
 #include "lighting/LightModeEditor.h"
 #include "lighting/LightPreview.h"
 #include "platform/TextCodec.h"
@@ -10,74 +9,11 @@
 #include <algorithm>
 
 using namespace keystead::lighting;
+using namespace lightingtest;
 namespace Task = keystead::device::Task;
 
 namespace {
 
-using Strings = std::vector<std::string>;
-
-class NoTargets : public LayoutTargets {
-public:
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned) override { return nullptr; }
-};
-
-// The lighting page's surroundings: the whole device stack on a simulated keyboard of a shipped
-// model, the wait dialog recorded.
-struct PageRig : LightingHost {
-    devtest::StackRig rig;
-    DeviceLayout layout;
-    LightModeEditor editor{rig.store, rig.queues, *this};
-    int waits = 0;
-
-    PageRig(int deviceType, const std::wstring& layoutName, int connectionMode = 0) : rig(deviceType, connectionMode)
-    {
-        NoTargets targets;
-        const auto path = LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
-        EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, layout, targets));
-        rig.host.positions.clear();
-        for (const auto& [code, index] : layout.keyIndexMap)
-            rig.host.positions[code] = index;
-        editor.SetModel(deviceType, connectionMode);
-    }
-
-    void ShowWaitDialog() override { ++waits; }
-    void RequestLightingMode() override { rig.worker.RequestLightingMode(); }
-    void SelectCustomLighting(int mode, int slot) override
-    {
-        keystead::device::SelectCustomLighting(*rig.link, rig.store, mode, slot);
-    }
-
-    LightData Stored() const
-    {
-        LightData l;
-        EXPECT_TRUE(editor.Current(l));
-        return l;
-    }
-    // Runs what the page queued and forgets what detection and loading left behind.
-    void Settle()
-    {
-        rig.RunQueued();
-        rig.Reset();
-        waits = 0;
-    }
-    std::vector<std::pair<int, std::uint32_t>> AllKeys(std::uint32_t colour) const
-    {
-        std::vector<std::pair<int, std::uint32_t>> keys;
-        for (const auto& k : layout.keys)
-            keys.emplace_back(k.code, colour);
-        return keys;
-    }
-};
-
-struct Model {
-    int deviceType;
-    const wchar_t* layout;
-};
-const Model kModels[] = {{101, L"k1_ansi"}, {201, L"k2pro_ansi"}};
 
 TEST(LightModeEditorTest, EveryModeOfBothModelsReachesTheKeyboard)
 {

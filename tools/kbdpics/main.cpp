@@ -8,20 +8,6 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-// The layout reader's targets: only the layout data matters here.
-class NoTargets : public LayoutTargets {
-public:
-    void SwitchModelDatabase(const std::wstring&, int) override {}
-    void SetTabVisible(int, bool) override {}
-    void ShowFirmwareButton(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned) override { return nullptr; }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -34,7 +20,7 @@ int main(int argc, char** argv)
         const std::filesystem::path layoutFile = argv[i];
         XmlDocument doc;
         DeviceLayout layout;
-        NoTargets targets;
+        NoLayoutTargets targets;
         if (!doc.Load(layoutFile.wstring()) || !ApplyDeviceLayout(doc, layout, targets)) {
             std::fprintf(stderr, "kbdpics: %s is not a layout file\n", argv[i]);
             ++failures;
