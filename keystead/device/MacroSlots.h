@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device/Reports.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 
 // What the keyboard stores in a macro slot, in both command families: the family-B 168-byte
 // feature transfer and the family-A 0x8E slot data with its chunking. Pure functions.

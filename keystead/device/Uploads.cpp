@@ -5,7 +5,7 @@
 #include "device/FeatureCommands.h"
 #include "device/MacroSlots.h"
 #include "device/OutputCommands.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "store/DataStore.h"
 
 namespace keystead::device {

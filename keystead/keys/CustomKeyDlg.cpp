@@ -1,7 +1,7 @@
 #include "keys/CustomKeyDlg.h"
 
-#include "keys/KeyFunction.h"
-#include "keys/KeyFunctionNames.h"
+#include "keycodes/KeyFunction.h"
+#include "keycodes/KeyFunctionNames.h"
 #include "keys/PagePrompts.h"
 #include "lumo/CArea.h"
 #include "lumo/CCheckButton.h"

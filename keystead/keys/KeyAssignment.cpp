@@ -1,6 +1,6 @@
 #include "keys/KeyAssignment.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "macros/MacroModel.h"
 #include "base/Language.h"
 #include "store/DataStore.h"

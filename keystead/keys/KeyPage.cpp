@@ -1,7 +1,7 @@
 #include "keys/KeyPage.h"
 
 #include "keys/CustomKeyDlg.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "keys/KeyboardPictureAdapter.h"
 #include "lumo/CArea.h"
 #include "lumo/DListBox.h"

@@ -1,6 +1,6 @@
 #include "macros/MacroModel.h"
 
-#include "profiles/ProfileNames.h"
+#include "base/ProfileNames.h"
 #include "store/DataStore.h"
 
 MacroData NewMacroHeader(std::wstring_view name)

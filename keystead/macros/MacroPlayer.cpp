@@ -1,6 +1,6 @@
 #include "macros/MacroPlayer.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "platform/time/ThreadTiming.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"

@@ -1,6 +1,6 @@
 #include "macros/MacroRecorder.h"
 
-#include "keys/KeyFunctionNames.h"
+#include "keycodes/KeyFunctionNames.h"
 
 #include <chrono>
 #include <cwchar>

@@ -3,7 +3,7 @@
 #include "profiles/ExchangeFiles.h"
 #include "profiles/ExchangeImport.h"
 #include "profiles/ExchangeTexts.h"
-#include "profiles/ItemListView.h"
+#include "base/ItemListView.h"
 #include "profiles/ProfileHost.h"
 #include "profiles/ProfileManager.h"
 #include "base/Language.h"

@@ -1,10 +1,10 @@
 #include "profiles/ExchangeDialogs.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "platform/desktop/FileDialog.h"
 #include "profiles/ExchangeCommands.h"
 #include "profiles/ExchangeTexts.h"
-#include "profiles/ItemListView.h"
+#include "base/ItemListView.h"
 #include "profiles/ProfileHost.h"
 #include "base/Language.h"
 

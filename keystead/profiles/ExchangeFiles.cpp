@@ -1,6 +1,6 @@
 #include "profiles/ExchangeFiles.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "store/DataStore.h"
 #include "xml/XmlDocument.h"
 

@@ -1,6 +1,6 @@
 #include "profiles/ExchangeImport.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "macros/MacroModel.h"
 #include "profiles/ExchangeFiles.h"
 #include "store/DataStore.h"

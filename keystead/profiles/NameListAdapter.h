@@ -1,6 +1,6 @@
 #pragma once
 #include "lumo/DListBox.h"
-#include "profiles/ItemListView.h"
+#include "base/ItemListView.h"
 
 // The profile and macro lists' control behind the list interface the models use.
 class NameListAdapter : public ItemListView {

@@ -1,17 +1,16 @@
 #include "profiles/ProfileManager.h"
 
-#include "profiles/ItemListView.h"
-#include "profiles/ProfileHost.h"
-#include "profiles/ProfileNames.h"
+#include "base/ItemListView.h"
 #include "base/Language.h"
+#include "base/ProfileNames.h"
+#include "lumo/Notifications.h"
+#include "profiles/ProfileHost.h"
 #include "store/DataStore.h"
 #include "store/StoreTransaction.h"
 
 namespace {
 
 constexpr int kNoImage = -1;
-constexpr int kNotifyClick = 2;
-constexpr int kNotifyEditEnd = 29;
 constexpr int kDefaultProfileCount = 3;
 
 std::wstring Stem() { return GetLanguageText(ProfileManager::kProfileStemText); }
@@ -126,7 +125,7 @@ void ProfileManager::BeginRenameProfile() { m_list.ShowEdit(); }
 void ProfileManager::OnProfileListNotify(int code)
 {
     const int sel = m_list.GetCurSel();
-    if (code == kNotifyClick) {
+    if (code == static_cast<int>(Lumo::MN_CLICK)) {
         if (sel < 0) {
             m_host.EnableKeyPicture(false);
             return;
@@ -136,7 +135,7 @@ void ProfileManager::OnProfileListNotify(int code)
         m_store.SetActiveProfile(m_currentProfileId);
         m_host.ReloadKeyPage(m_currentProfileId);
         m_host.RefreshKeyTable(m_currentProfileId);
-    } else if (code == kNotifyEditEnd && sel >= 0) {
+    } else if (code == static_cast<int>(Lumo::MN_EDITEND) && sel >= 0) {
         const int id = static_cast<int>(m_list.GetItemData(sel));
         const std::wstring text = m_list.GetItemText(sel);
         if (text.empty() || IsBlockedName(text)) {

@@ -5,7 +5,7 @@
 #include "keys/KeyPictureTargets.h"
 #include "lumo/MDialog.h"
 #include "platform/desktop/FileDialog.h"
-#include "profiles/ItemListView.h"
+#include "base/ItemListView.h"
 #include "shell/ProgramSoftKeys.h"
 
 #include <vector>

@@ -8,7 +8,7 @@
 #include "base/DeviceName.h"
 #include "shell/KeyboardDlg.h"
 #include "shell/ProcessEvents.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "shell/ProgramKeyPage.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/Prompts.h"

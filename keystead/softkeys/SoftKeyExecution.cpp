@@ -1,6 +1,6 @@
 #include "softkeys/SoftKeyExecution.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "softkeys/DriverInstaller.h"
 #include "store/DataStore.h"
 

@@ -1,6 +1,6 @@
 #include "softkeys/VHidev.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "platform/process/ProcessSignals.h"
 #include "softkeys/SoftKeyDevices.h"
 

@@ -2,7 +2,7 @@
 #include "KeyPageTestSupport.h"
 
 #include "keys/CustomKeyDlg.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "lumo/MControlFont.h"
 #include "lumo/Manager.h"
 #include "store/DataStore.h"

@@ -3,7 +3,7 @@
 #include "PageRig.h"
 
 #include "keys/CustomKeyDlg.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "softkeys/Reports.h"
 
 using namespace Lumo;

@@ -2,7 +2,7 @@
 // profiles, and exchange files through the scripted file chooser.
 #include "PageRig.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "lumo/MessageLoop.h"
 #include "support/TestEnvironment.h"
 

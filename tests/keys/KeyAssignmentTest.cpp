@@ -1,5 +1,5 @@
 #include "keys/KeyAssignment.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "store/DataStore.h"
 #include "support/TestLanguage.h"
 

@@ -2,7 +2,7 @@
 #include "lighting/LightingRig.h"
 #include "lighting/LightModeEditor.h"
 #include "lighting/LightPreview.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "device/StackRig.h"
 #include "devicedesc/DeviceConfig.h"
 #include "lighting/LightModeEditor.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "profiles/ItemListView.h"
+#include "base/ItemListView.h"
 #include "profiles/ProfileHost.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "profiles/ProfileManager.h"
-#include "profiles/ProfileNames.h"
+#include "base/ProfileNames.h"
 #include "store/DataStore.h"
 #include "support/TestLanguage.h"
 

@@ -1,9 +1,9 @@
 // The program's main window as a real process on the simulated keyboard: what it shows is
 // followed through its UI log, input arrives as posted mouse messages through the instance
 // channel, as another program could post them to the window.
-#include "platform/InstanceChannel.h"
-#include "platform/InstanceGuard.h"
-#include "platform/SimulatedKeyboardControl.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/InstanceGuard.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
 #include "shell/InstanceMessages.h"
 #include "support/ProgramRig.h"
 #include "support/SoftKeyLog.h"

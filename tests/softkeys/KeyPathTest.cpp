@@ -1,6 +1,6 @@
 #include "SoftKeyFixture.h"
 
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 
 using expect::Concat;
 using expect::Consumer;

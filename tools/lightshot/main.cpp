@@ -20,7 +20,7 @@
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
 #include "lumo/Notifications.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "store/DataStore.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "device/DeviceLink.h"
 #include "device/Uploads.h"
 #include "device/Worker.h"
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 #include "platform/sim/SimulatedHid.h"
 #include "store/DataStore.h"
 

@@ -1,4 +1,4 @@
-#include "keys/KeyFunctionNames.h"
+#include "keycodes/KeyFunctionNames.h"
 
 #include <array>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "profiles/ProfileNames.h"
+#include "base/ProfileNames.h"
 
-#include "profiles/ItemListView.h"
+#include "base/ItemListView.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,5 +1,5 @@
-#include "keys/KeyFunction.h"
-#include "keys/KeyFunctionNames.h"
+#include "keycodes/KeyFunction.h"
+#include "keycodes/KeyFunctionNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "keys/KeyFunction.h"
+#include "keycodes/KeyFunction.h"
 
 #include <array>
 
