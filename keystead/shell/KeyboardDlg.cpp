@@ -272,6 +272,10 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     case InstanceMessages::kApplyLanguage:
         ApplyLanguage();
         return 0;
+    case InstanceMessages::kRunKeyData:
+        if (softKeys_.runKeyData && !exiting_)
+            softKeys_.runKeyData(static_cast<long long>(lParam));
+        return 0;
     case kRunQueuedWork:
         RunQueuedWork();
         return 0;

@@ -54,11 +54,13 @@ public:
     int OnPaint() override;
 
     // The start of the software key execution (false: the virtual device is missing), its key
-    // table refresh and what the exit routine releases; set before the window is created.
+    // table refresh, what the exit routine releases and the run of a key data row (the program,
+    // web address and text functions); set before the window is created.
     struct SoftKeyHooks {
         std::function<bool()> start;
         std::function<void()> refreshKeyTable;
         std::function<void()> release;
+        std::function<void(long long)> runKeyData;
     };
     void SetSoftKeyHooks(SoftKeyHooks hooks) { softKeys_ = std::move(hooks); }
     void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }

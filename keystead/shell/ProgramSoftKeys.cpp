@@ -5,6 +5,8 @@
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
 
+#include <limits>
+
 ProgramSoftKeys::~ProgramSoftKeys()
 {
     ShutDown();
@@ -21,7 +23,7 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath)
     if (!vhid.ReopenVirtualDevice())
         return false;
     monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
-    execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, host_, clipboard_, shell_);
+    execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, host_, clipboard_, platform::GetSystemShell());
     // No driver installation here: that asks the user, which is the main window's start-up.
     execution_->Connect();
     execution_->RefreshKeyTable();
@@ -32,6 +34,13 @@ void ProgramSoftKeys::RefreshKeyTable()
 {
     if (execution_)
         execution_->RefreshKeyTable();
+}
+
+void ProgramSoftKeys::RunKeyData(long long macroValue)
+{
+    // The value comes from another process: only a row id the store can hold is looked up.
+    if (execution_ && macroValue > 0 && macroValue <= std::numeric_limits<int>::max())
+        execution_->RunKeyOtherData(int(macroValue));
 }
 
 void ProgramSoftKeys::ShutDown()

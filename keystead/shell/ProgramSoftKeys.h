@@ -23,6 +23,9 @@ public:
     bool Start(const std::wstring& configPath);
     // The key table again from the current profile (after the store changed).
     void RefreshKeyTable();
+    // Runs the program, web address or text function of the key data row `macroValue`; rows of
+    // other kinds and unknown rows do nothing.
+    void RunKeyData(long long macroValue);
     // Releases every injected key for good and empties the filter's key table. Idempotent.
     void ShutDown();
 
@@ -39,8 +42,7 @@ private:
 
     DataStore store_;
     Host host_;
-    HeadlessClipboard clipboard_;
-    HeadlessShell shell_;
+    platform::SdlClipboard clipboard_;
     std::unique_ptr<FilterMonitor> monitor_;
     std::unique_ptr<SoftKeyExecution> execution_;
 };

@@ -41,7 +41,8 @@ int KeysteadMain()
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
     window.SetSoftKeyHooks({[&softKeys] { return softKeys.Start(ProductConfigPath()); },
-        [&softKeys] { softKeys.RefreshKeyTable(); }, [&softKeys] { softKeys.ShutDown(); }});
+        [&softKeys] { softKeys.RefreshKeyTable(); }, [&softKeys] { softKeys.ShutDown(); },
+        [&softKeys](long long macroValue) { softKeys.RunKeyData(macroValue); }});
     const Lumo::DWORD style = Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;
     if (!window.Create(Lumo::HWND{}, Lumo::Manager::GetDeviceName().c_str(), style, 0,
             Lumo::Rect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight))) {

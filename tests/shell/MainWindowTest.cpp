@@ -4,8 +4,12 @@
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/InstanceGuard.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
+#include "base/AppPaths.h"
+#include "keycodes/KeyFunction.h"
 #include "shell/InstanceMessages.h"
+#include "store/DataStore.h"
 #include "support/ProgramRig.h"
+#include "support/ScopedDeviceName.h"
 #include "support/SoftKeyLog.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +180,52 @@ TEST_F(MainWindowTest, LanguageRequestReappliesTheTextsOfTheLanguageFile)
     testenv::WriteFile(file, text);
     ASSERT_TRUE(Post({{InstanceMessages::kApplyLanguage, 0, 0}}));
     EXPECT_TRUE(WaitForLine("language 1033 Key assignment", pid));
+    ASSERT_TRUE(RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// Another program asks the running one to carry out a key data row: the web address goes to the
+// desktop's opener with "www." in front, the text is pasted with Ctrl+V through the virtual
+// keyboard, and an id the store does not hold does nothing.
+TEST_F(MainWindowTest, KeyDataRequestRunsTheRowsFunction)
+{
+    int address = 0, text = 0;
+    {
+        testenv::ScopedDeviceName name(L"Window Board");
+        DataStore store;
+        ASSERT_TRUE(store.OpenDeviceDatabase(GetUserDataDir(), L"Win K"));
+        address = store.AddKeyOtherData(L"example.org", L"", KeyKind::WebAddress);
+        text = store.AddKeyOtherData(L"hello", L"", KeyKind::TypeText);
+        ASSERT_GT(address, 0);
+        ASSERT_GT(text, 0);
+    }
+    // The desktop's opener, found along PATH, writes down what it was given.
+    const std::string bin = user_.Root() / "bin", opened = user_.Root() / "opened";
+    fs::create_directories(bin);
+    testenv::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const char* systemPath = std::getenv("PATH");
+    testenv::ScopedEnv path{"PATH", bin + ":" + (systemPath ? systemPath : "/usr/bin:/bin")};
+
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("status 60", pid));
+    const unsigned runKeyData = InstanceMessages::kRunKeyData;
+    ASSERT_TRUE(Post({{runKeyData, 0, 9999}, {runKeyData, 0, -1}, {runKeyData, 0, address}, {runKeyData, 0, text}}));
+
+    const std::string ctrlV = softkeylog::KeysDown({0xE0, 0x19});
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    bool pasted = false;
+    while (!pasted && std::chrono::steady_clock::now() < end && Running(pid)) {
+        const auto reports = softkeylog::Read(user_.Root() / "input.log").reports;
+        pasted = std::find(reports.begin(), reports.end(), ctrlV) != reports.end();
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(pasted) << "Ctrl+V through the virtual keyboard";
+    // The opener runs detached; the paste came after it was started.
+    while (testenv::ReadFile(opened).value_or("").empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(testenv::ReadFile(opened).value_or(""), "http://www.example.org\n");
+
     ASSERT_TRUE(RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
 }

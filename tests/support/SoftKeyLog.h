@@ -2,6 +2,7 @@
 // Reading the logs of the simulated soft-key devices: "<micros> <report hex>" lines from the
 // virtual device, "<micros> <control code> <input hex>" lines from the filter.
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,17 +36,21 @@ inline std::string Released(int id)
     return "050" + std::to_string(id) + std::string(124, '0');
 }
 
-// Report 1 with one keyboard usage down (usage u: bit u%8 of data byte 1 + u/8).
-inline std::string KeyDown(int usage)
+// Report 1 with these keyboard usages down (usage u: bit u%8 of data byte 1 + u/8).
+inline std::string KeysDown(std::initializer_list<int> usages)
 {
     std::string hex = Released(1);
-    const size_t byte = 3 + static_cast<size_t>(usage) / 8;
     static constexpr char kHex[] = "0123456789abcdef";
-    const int bits = 1 << (usage % 8);
-    hex[2 * byte] = kHex[bits >> 4];
-    hex[2 * byte + 1] = kHex[bits & 0xF];
+    for (const int usage : usages) {
+        const size_t byte = 3 + static_cast<size_t>(usage) / 8;
+        const int bits = std::stoi(hex.substr(2 * byte, 2), nullptr, 16) | (1 << (usage % 8));
+        hex[2 * byte] = kHex[bits >> 4];
+        hex[2 * byte + 1] = kHex[bits & 0xF];
+    }
     return hex;
 }
+
+inline std::string KeyDown(int usage) { return KeysDown({usage}); }
 
 inline const std::string kEmptyTable = "22a000 " + std::string(512, '0');
 
