@@ -27,6 +27,8 @@
 #include "shell/Settings.h"
 #include "shell/ShellIds.h"
 
+#include <cstdio>
+
 namespace keystead::shell {
 
 using Lumo::Rect;
@@ -262,6 +264,7 @@ int KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, Lumo::LPARAM lParam)
 Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam)
 {
     switch (message) {
+
     case InstanceMessages::kExitRequest:
         if (lParam == InstanceMessages::kExitCode)
             RunExitRoutine();
@@ -582,5 +585,21 @@ void KeyboardDlg::SetDownloadProgress(bool firmware, int percent)
 
 // The pages reload from the store through their own interfaces once they have data to show.
 void KeyboardDlg::ReloadPage(int) {}
+
+void KeyboardDlg::EnablePageTabs(bool enabled)
+{
+    if (tabs_)
+        tabs_->SetEnabled(enabled ? 1 : 0);
+}
+
+int KeyboardDlg::ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style)
+{
+    return shell::ShowMessageBox(message, this, caption, style);
+}
+
+void KeyboardDlg::ShowSystemMessage(const std::wstring& message, const std::wstring& caption)
+{
+    ShowMessageBox(message, caption, 0);
+}
 
 } // namespace keystead::shell

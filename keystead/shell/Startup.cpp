@@ -36,7 +36,9 @@ int KeysteadMain()
         return keystead::shell::ShowMessageBox(message, &window, caption, style);
     });
     window.SetPage(1, keyPage.MakePage());
-    window.SetPage(2, std::make_unique<keystead::macros::MacroPage>());
+    window.SetPage(2, std::make_unique<keystead::macros::MacroPage>(softKeys.Store(), window, window));
+    window.SetKeyTableRoutine([&softKeys] { softKeys.RefreshKeyTable(); });
+    window.SetKeyboardCaptureRoutine([&softKeys, &window](bool on) { softKeys.CaptureKeys(on, window.GetSafeHwnd()); });
     window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
