@@ -12,6 +12,8 @@
 #include "platform/SimulatedVirtualHidDevice.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"
+
+#include <chrono>
 #include "support/TestLanguage.h"
 
 using namespace Lumo;
@@ -111,6 +113,15 @@ struct MacroPageTest : ::testing::Test {
         for (const char* c = text; *c; ++c)
             SendMessageW(Hwnd(), WM_CHAR, WPARAM(*c), 1);
         Click(MacroPage::kMacroList);
+        // The field's editor closes on a timer once the focus has left it.
+        auto& field = dynamic_cast<MEdit&>(Control(id));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (field.IsEditFocused() && std::chrono::steady_clock::now() < end) {
+            Message m;
+            if (GetMessageW(m))
+                DispatchMessageW(m);
+        }
+        ASSERT_FALSE(field.IsEditFocused());
     }
     // Presses a row of the event list, in the delay column when asked.
     void PressEvent(int row, bool delayColumn = false)
