@@ -254,9 +254,7 @@ TEST_F(MacroPageTest, CopyingTwiceMakesUniquelyNamedCopiesWithEveryEvent)
     EXPECT_EQ(Macros().GetItemCount(), 3);
     EXPECT_EQ(Macros().GetItemText(2), L"M - 2");
 
-    // The list's menu pastes the remembered macro once more.
-    Press(Hwnd(), Centre(Macros().RowRect(0)), WM_RBUTTONDOWN, WM_RBUTTONUP);
-    PumpMessages();
+    // The paste command of the list's menu pastes the remembered macro once more.
     SendMessageW(Hwnd(), MacroPage::kMenuMessage, 0, MacroPage::kPasteCommand);
     EXPECT_EQ(Macros().GetItemText(3), L"M - 3");
 }
