@@ -1,6 +1,6 @@
 #include "macros/MacroPage.h"
 
-#include "keys/KeyFunctionNames.h"
+#include "keycodes/KeyFunctionNames.h"
 #include "keys/PagePrompts.h"
 #include "lumo/CArea.h"
 #include "lumo/CCheckButton.h"
@@ -22,7 +22,7 @@
 #include "platform/text/TextCodec.h"
 #include "profiles/ExchangeFiles.h"
 #include "profiles/ExchangeImport.h"
-#include "profiles/ProfileNames.h"
+#include "base/ProfileNames.h"
 #include "base/Language.h"
 #include "store/DataStore.h"
 
