@@ -264,7 +264,6 @@ int KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, Lumo::LPARAM lParam)
 Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam)
 {
     switch (message) {
-
     case InstanceMessages::kExitRequest:
         if (lParam == InstanceMessages::kExitCode)
             RunExitRoutine();
@@ -590,16 +589,6 @@ void KeyboardDlg::EnablePageTabs(bool enabled)
 {
     if (tabs_)
         tabs_->SetEnabled(enabled ? 1 : 0);
-}
-
-int KeyboardDlg::ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style)
-{
-    return shell::ShowMessageBox(message, this, caption, style);
-}
-
-void KeyboardDlg::ShowSystemMessage(const std::wstring& message, const std::wstring& caption)
-{
-    ShowMessageBox(message, caption, 0);
 }
 
 } // namespace keystead::shell

@@ -1,8 +1,6 @@
 #pragma once
 #include "base/AudioCaptureStart.h"
 #include "base/Page.h"
-#include "keys/PagePrompts.h"
-#include "macros/MacroPage.h"
 #include "lumo/MDialog.h"
 #include "shell/SessionWindow.h"
 #include "shell/SettingsPage.h"
@@ -36,11 +34,7 @@ class UpdateSession;
 class WaitIndicator;
 class HomePage;
 
-class KeyboardDlg : public Lumo::MDialog,
-                    public SettingsHost,
-                    public SessionWindow,
-                    public macros::MacroPageHost,
-                    public keys::PagePrompts {
+class KeyboardDlg : public Lumo::MDialog, public SettingsHost, public SessionWindow {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -105,25 +99,8 @@ public:
     void SetUpgradeStatus(bool firmware, int status) override;
     void SetDownloadProgress(bool firmware, int percent) override;
     void ReloadPage(int which) override;
-    // MacroPageHost
-    void KeyTableChanged() override
-    {
-        if (keyTableChanged_)
-            keyTableChanged_();
-    }
-    void EnablePageTabs(bool enabled) override;
-    void CaptureKeyboard(bool on) override
-    {
-        if (keyboardCapture_)
-            keyboardCapture_(on);
-    }
-    // What turns the capture of the keyboard's keys for a recording on and off.
-    void SetKeyboardCaptureRoutine(std::function<void(bool)> routine) { keyboardCapture_ = std::move(routine); }
-    // What runs when a page changed the key table (the software key execution takes it again).
-    void SetKeyTableRoutine(std::function<void()> routine) { keyTableChanged_ = std::move(routine); }
-    // PagePrompts
-    int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) override;
-    void ShowSystemMessage(const std::wstring& message, const std::wstring& caption) override;
+    // The page tabs, disabled while a macro is being recorded.
+    void EnablePageTabs(bool enabled);
     // Selects a tab by its index in the strip (notifies like a click).
     void SelectTab(int index);
     int CurrentTabIndex() const { return currentTab_; }
@@ -171,8 +148,6 @@ private:
     std::unique_ptr<WaitIndicator> wait_;
     std::mutex workLock_; // guards work_, filled from any thread
     std::deque<std::function<void()>> work_;
-    std::function<void()> keyTableChanged_;
-    std::function<void(bool)> keyboardCapture_;
     int exitCode_ = 1;
     bool exiting_ = false;
     bool painted_ = false;

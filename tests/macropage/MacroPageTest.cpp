@@ -7,6 +7,7 @@
 #include "lumo/DListBox.h"
 #include "lumo/MEdit.h"
 #include "lumo/Manager.h"
+#include "macros/MacroModel.h"
 #include "macros/MacroPage.h"
 #include "macros/MacroPlayer.h"
 #include "platform/SimulatedVirtualHidDevice.h"
@@ -50,28 +51,44 @@ private:
     MacroPage& page_;
 };
 
+// The program around the page; an import stores a copy of the first macro and lists it, as the
+// exchange commands do with a file.
 struct Host : keystead::macros::MacroPageHost {
-    int keyTableChanges = 0;
-    std::vector<bool> tabs;
+    explicit Host(DataStore& store) : store(store) {}
     void KeyTableChanged() override { ++keyTableChanges; }
     void EnablePageTabs(bool enabled) override { tabs.push_back(enabled); }
     void CaptureKeyboard(bool on) override { capture.push_back(on); }
+    int ShowMessageBox(const std::wstring& message, const std::wstring&, int) override
+    {
+        shown.push_back(message);
+        return 1;
+    }
+    void ExportMacro() override { exported.push_back(list ? int(list->GetItemData(list->GetCurSel())) : 0); }
+    bool ImportMacro() override
+    {
+        const int id = DuplicateMacro(store, 1, {});
+        MacroData header;
+        if (!list || id <= 0 || !store.GetMacro(id, header))
+            return false;
+        list->AddString(header.name, id, 0);
+        return true;
+    }
+
+    DataStore& store;
+    ItemListView* list = nullptr;
+    int keyTableChanges = 0;
+    std::vector<bool> tabs;
     std::vector<bool> capture;
+    std::vector<std::wstring> shown;
+    std::vector<int> exported;
 };
 
 struct MacroPageTest : ::testing::Test {
-    testenv::ScopedLanguage language{1033, "31=Copy\n304=Key\n321=Start recording\n322=Stop recording\n331=Macro\n"
-                                           "539=Export macro\n540=Select a macro first.\n"};
-    // The file dialog's answers: export to one file, cancel, import the same file.
-    testenv::TempFolder files;
-    testenv::ScopedEnv answers{"KEYSTEAD_FILE_DIALOG_ANSWERS", files / "answers"};
-    testenv::ScopedEnv requests{"KEYSTEAD_FILE_DIALOG_LOG", files / "requests"};
-    bool answersWritten = testenv::WriteFile(files / "answers", files / "Sequence.xml\ncancel\n" + files / "Sequence.xml\n");
+    testenv::ScopedLanguage language{1033, "31=Copy\n304=Key\n321=Start recording\n322=Stop recording\n331=Macro\n"};
     DataStore store;
-    Host host;
-    RecordedPrompts prompts;
+    Host host{store};
     int64_t now = 1000;
-    MacroPage page{store, host, prompts, [this] { return now; }};
+    MacroPage page{store, host, [this] { return now; }};
     PageWindow window{page};
     int macro = 0;
 
@@ -80,6 +97,7 @@ struct MacroPageTest : ::testing::Test {
         Manager::SetSkinFolder(L"" KEYSTEAD_PROGRAM_DIR "/skins/theme1/");
         ASSERT_TRUE(store.OpenDatabaseFile(L":memory:"));
         macro = store.AddMacro(L"M");
+        host.list = &page.MacroList();
         ASSERT_TRUE(window.Create(HWND{}, L"Macros", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, Rect(0, 0, 1280, 720)));
         PumpMessages();
     }
@@ -295,23 +313,16 @@ TEST_F(MacroPageTest, ARecordedMacroPlaysThroughTheVirtualDeviceAsOftenAsItsRepe
     EXPECT_EQ(deadlines[3] - deadlines[0], (100 + 50 + 5) * 1000) << "each event waits its delay, at least 5 ms";
 }
 
-TEST_F(MacroPageTest, ExportedMacroComesBackThroughImportWithItsEvents)
+TEST_F(MacroPageTest, FileButtonsGoToTheHostAndAnImportedMacroIsShown)
 {
-    ASSERT_TRUE(answersWritten);
     RecordAThenB();
     Click(MacroPage::kExportMacro);
-    ASSERT_TRUE(testenv::Exists(files / "Sequence.xml"));
-    Click(MacroPage::kImportMacro); // cancelled: nothing changes
-    EXPECT_EQ(Macros().GetItemCount(), 1);
+    EXPECT_EQ(host.exported, std::vector<int>{macro});
     Click(MacroPage::kImportMacro);
     ASSERT_EQ(Macros().GetItemCount(), 2);
     EXPECT_EQ(Macros().GetCurSel(), 1) << "the imported macro is shown";
-    const int imported = int(Macros().GetItemData(1));
-    EXPECT_EQ(Stored(imported), Stored(macro));
     EXPECT_EQ(Events().GetItemCount(), 4);
-    const std::string log = testenv::ReadFile(files / "requests").value_or("");
-    EXPECT_NE(log.find("save Macro (*.xml) *.xml M.xml"), std::string::npos) << log;
-    EXPECT_NE(log.find("open Macros (*.xml) *.xml"), std::string::npos) << log;
+    EXPECT_EQ(Macros().GetItemText(1), L"M - 1");
 }
 
 TEST_F(MacroPageTest, ARenameIsStoredAndAnEmptyNameIsRefusedWithTheOldNameBack)
@@ -334,11 +345,11 @@ TEST_F(MacroPageTest, ARenameIsStoredAndAnEmptyNameIsRefusedWithTheOldNameBack)
     MacroData stored;
     ASSERT_TRUE(store.GetMacro(second, stored));
     EXPECT_EQ(stored.name, L"Typing");
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(host.shown.empty());
     rename("");
     ASSERT_TRUE(store.GetMacro(second, stored));
     EXPECT_EQ(stored.name, L"Typing");
-    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(Macros().GetItemText(1), L"Typing");
     ASSERT_TRUE(store.GetMacro(macro, stored));
     EXPECT_EQ(stored.name, L"M") << "the other macro keeps its name";

@@ -21,6 +21,16 @@ using keystead::macros::MacroPage;
 constexpr UINT kCloseTimer = 1;
 constexpr int kMacroTab = 2;
 
+// Nothing around the page to tell: no key execution, no file chooser, tabs left as they are.
+struct QuietHost : keystead::macros::MacroPageHost {
+    void KeyTableChanged() override {}
+    void EnablePageTabs(bool) override {}
+    void CaptureKeyboard(bool) override {}
+    int ShowMessageBox(const std::wstring&, const std::wstring&, int) override { return 1; }
+    void ExportMacro() override {}
+    bool ImportMacro() override { return false; }
+};
+
 class ShotWindow : public keystead::shell::KeyboardDlg {
 public:
     std::wstring shotPath;
@@ -85,8 +95,9 @@ int main(int argc, char** argv)
     store.AddMacro(L"Macro 1");
     store.AddMacro(L"Macro 2");
     ShotWindow window;
+    QuietHost host;
     window.shotPath = platform::FromUtf8(argv[2]);
-    auto page = std::make_unique<MacroPage>(store, window, window, [&window] { return window.now; });
+    auto page = std::make_unique<MacroPage>(store, host, [&window] { return window.now; });
     window.page = page.get();
     window.SetPage(kMacroTab, std::move(page));
     if (!window.Create(HWND{}, L"Keystead", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
