@@ -26,8 +26,9 @@ public:
     virtual void ApplyLanguage() = 0;
     // The page's tab was selected (each time, also when it already was).
     virtual void OnSelected() = 0;
-    // A window message that pop-ups of the page post to the main window (a menu's choice). True
-    // when the page took it.
+    // A window message before the window handles it: a menu's choice that a pop-up of the page
+    // posts, and the window's key messages (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP,
+    // WM_CHAR). True when the page took it and nothing else should.
     virtual bool OnPageMessage(Lumo::UINT, Lumo::WPARAM, Lumo::LPARAM) { return false; }
 };
 

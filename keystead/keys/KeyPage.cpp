@@ -318,6 +318,16 @@ void KeyPage::ApplyKeyTable()
         m_parts->keys.RefreshKeyTable(CurrentProfileId());
 }
 
+void KeyPage::ShowKeyAssignments()
+{
+    if (m_parts)
+        m_parts->keys.ShowKeyAssignments(CurrentProfileId());
+}
+
+bool KeyPage::ExportMacro() { return m_parts && m_parts->dialogs.ExportMacro(); }
+
+bool KeyPage::ImportMacro() { return m_parts && m_parts->dialogs.ImportMacro(); }
+
 int KeyPage::CurrentProfileId() const { return m_parts ? m_parts->profiles.CurrentProfileId() : 0; }
 
 int KeyPage::CurrentLayer() const { return m_parts ? m_parts->profiles.CurrentLayer() : 0; }

@@ -81,6 +81,12 @@ public:
     void LoadProfileList();
     // Hands the current profile's key table to the software key execution (after task 5).
     void ApplyKeyTable();
+    // The current profile's keys on the picture again (a macro they play changed or went).
+    void ShowKeyAssignments();
+    // The macro page's file buttons: the selected macro of the macro list to a chosen file, and
+    // a chosen file's macro appended to that list. Each says what went wrong.
+    bool ExportMacro();
+    bool ImportMacro();
     int CurrentProfileId() const;
     int CurrentLayer() const;
     int SelectedKey() const { return m_selectedKey; }

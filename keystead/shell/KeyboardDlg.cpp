@@ -27,6 +27,8 @@
 #include "shell/Settings.h"
 #include "shell/ShellIds.h"
 
+#include <cstdio>
+
 namespace keystead::shell {
 
 using Lumo::Rect;
@@ -586,5 +588,11 @@ void KeyboardDlg::SetDownloadProgress(bool firmware, int percent)
 
 // The pages reload from the store through their own interfaces once they have data to show.
 void KeyboardDlg::ReloadPage(int) {}
+
+void KeyboardDlg::EnablePageTabs(bool enabled)
+{
+    if (tabs_)
+        tabs_->SetEnabled(enabled ? 1 : 0);
+}
 
 } // namespace keystead::shell

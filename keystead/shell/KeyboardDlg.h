@@ -101,6 +101,8 @@ public:
     void SetUpgradeStatus(bool firmware, int status) override;
     void SetDownloadProgress(bool firmware, int percent) override;
     void ReloadPage(int which) override;
+    // The page tabs, disabled while a macro is being recorded.
+    void EnablePageTabs(bool enabled);
     // Selects a tab by its index in the strip (notifies like a click).
     void SelectTab(int index);
     int CurrentTabIndex() const { return currentTab_; }

@@ -25,11 +25,17 @@ public:
     ProgramKeyPage(Lumo::MDialog& window, ProgramSoftKeys& softKeys, MessageBoxFunction showMessageBox);
     ~ProgramKeyPage() override;
 
-    // The page for the window; this object must outlive it.
-    std::unique_ptr<keys::KeyPage> MakePage();
+    // The page for the window, its imports appending macros to `macroList` (the macro page's);
+    // this object must outlive it.
+    std::unique_ptr<keys::KeyPage> MakePage(ItemListView& macroList);
     // Once the window exists: the default model's layout on the picture, the profile list, and
     // the active profile's key table.
     void Load(const std::wstring& configPath);
+    // The macro page's file buttons, through the key page's exchange dialogs.
+    void ExportMacro();
+    bool ImportMacro();
+    // A macro changed or went: the keys show it again and the execution takes the key table.
+    void MacrosChanged();
 
 private:
     // KeyPageHost
@@ -44,7 +50,6 @@ private:
     ProgramSoftKeys& softKeys_;
     MessageBoxFunction showMessageBox_;
     std::unique_ptr<platform::FileDialog> files_;
-    std::unique_ptr<ItemListView> macroList_;
     keys::KeyPage* page_ = nullptr;
 };
 

@@ -2,6 +2,9 @@
 
 #include "devicedesc/ProductConfig.h"
 #include "base/AppPaths.h"
+#include "lumo/MessageLoop.h"
+#include "lumo/Messages.h"
+#include "platform/input/KeyCapture.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
 
@@ -49,4 +52,22 @@ void ProgramSoftKeys::ShutDown()
         execution_->ShutDown();
     execution_.reset();
     monitor_.reset();
+}
+
+void ProgramSoftKeys::CaptureKeys(bool on, Lumo::HWND window)
+{
+    if (!execution_)
+        return;
+    if (!on) {
+        execution_->RecordKeys({});
+        return;
+    }
+    // Runs on the monitor thread: the window's own queue carries the key to the page.
+    execution_->RecordKeys([window](uint16_t keyCode, bool pressed) {
+        platform::KeyHookEvent event;
+        if (!platform::TranslateSdlKey(keyCode, pressed, true, false, event))
+            return;
+        Lumo::PostMessageW(window, pressed ? Lumo::WM_KEYDOWN : Lumo::WM_KEYUP, event.vkCode,
+                           Lumo::LPARAM(1 | (keyCode << 16)));
+    });
 }

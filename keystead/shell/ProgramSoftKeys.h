@@ -2,6 +2,7 @@
 #include "softkeys/FilterMonitor.h"
 #include "softkeys/HeadlessHost.h"
 #include "softkeys/SoftKeyExecution.h"
+#include "lumo/Types.h"
 #include "store/DataStore.h"
 
 #include <functional>
@@ -28,6 +29,9 @@ public:
     void RunKeyData(long long macroValue);
     // Releases every injected key for good and empties the filter's key table. Idempotent.
     void ShutDown();
+    // While on, every key of the keyboard is held back by the filter and posted to `window` as
+    // WM_KEYDOWN and WM_KEYUP (virtual-key code, scan code in bits 16 to 23) for a recording.
+    void CaptureKeys(bool on, Lumo::HWND window);
 
     // The default model's database (open after Start, also when the virtual device is missing).
     DataStore& Store() { return store_; }

@@ -10,6 +10,7 @@
 #include "shell/ProcessEvents.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ProgramKeyPage.h"
+#include "shell/ProgramMacroPage.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsPage.h"
@@ -35,8 +36,10 @@ int KeysteadMain()
     keystead::shell::ProgramKeyPage keyPage(window, softKeys, [&window](const std::wstring& message, const std::wstring& caption, int style) {
         return keystead::shell::ShowMessageBox(message, &window, caption, style);
     });
-    window.SetPage(1, keyPage.MakePage());
-    window.SetPage(2, std::make_unique<keystead::macros::MacroPage>());
+    keystead::shell::ProgramMacroPage macroPage(window, softKeys, keyPage);
+    std::unique_ptr<keystead::macros::MacroPage> macros = macroPage.MakePage();
+    window.SetPage(1, keyPage.MakePage(macros->MacroList()));
+    window.SetPage(2, std::move(macros));
     window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.

@@ -11,6 +11,9 @@ namespace {
 constexpr int kTypeTextPauseMs = 100;
 constexpr int kCtrlUsage = 224;
 constexpr int kVUsage = 25;
+// The keys a recording holds back: the keyboard page from A to right GUI.
+constexpr int kFirstKeyboardCode = 4;
+constexpr int kLastKeyboardCode = 231;
 
 // _wtoi: leading blanks, an optional sign, then decimal digits; 0 when there are none.
 int DecimalValue(const std::wstring& text)
@@ -71,7 +74,15 @@ void SoftKeyExecution::RefreshKeyTable()
     monitor_.SendZeroKeyTable();
 
     std::vector<KeyMacroData> assignments;
-    store_.GetLayerAssignments(host_.CurrentProfileId(), host_.CurrentLayer(), assignments);
+    if (sink_) {
+        for (int code = kFirstKeyboardCode; code <= kLastKeyboardCode; ++code) {
+            KeyMacroData key;
+            key.key_code = code;
+            assignments.push_back(key);
+        }
+    } else {
+        store_.GetLayerAssignments(host_.CurrentProfileId(), host_.CurrentLayer(), assignments);
+    }
     const platform::KeyTable table = BuildKeyTable(assignments, keyMap_);
     monitor_.SendKeyTable(table);
 
@@ -81,8 +92,19 @@ void SoftKeyExecution::RefreshKeyTable()
     monitor_.StartMonitor();
 }
 
+void SoftKeyExecution::RecordKeys(KeySink sink)
+{
+    monitor_.StopMonitor();
+    sink_ = std::move(sink);
+    RefreshKeyTable();
+}
+
 int SoftKeyExecution::OnFilterKeyEvent(uint8_t, uint16_t keyCode, bool pressed)
 {
+    if (sink_) {
+        sink_(keyCode, pressed);
+        return 1;
+    }
     const auto it = keyMap_.find(keyCode);
     if (it == keyMap_.end())
         return 0;

@@ -6,6 +6,7 @@
 #include "softkeys/VHidev.h"
 #include "store/Records.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,6 +42,11 @@ public:
     void Connect();
     // Sends the current profile's assigned keys to the filter and restarts the monitor.
     void RefreshKeyTable();
+    // While a macro is being recorded: every key of the keyboard page (codes 4 to 231) is held
+    // back and handed to `sink` on the monitor thread instead of its assignment, so recording
+    // sees the keyboard whatever window has the focus. An empty sink returns to the key table.
+    using KeySink = std::function<void(uint16_t keyCode, bool pressed)>;
+    void RecordKeys(KeySink sink);
     // The key-event handler (monitor thread). Nonzero when the key has an assignment.
     int OnFilterKeyEvent(uint8_t byte2, uint16_t keyCode, bool pressed);
     // Runs the program, web address, text or profile function of a t_key_otherdata row.
@@ -65,6 +71,7 @@ private:
     platform::Shell& shell_;
     PauseFunction pause_;
     std::map<int, KeyMacroData> keyMap_;
+    KeySink sink_; // changed only while the monitor is stopped
 };
 
 // The key table for a list of assignments: one entry per assignment in list order, at most 256.

@@ -370,3 +370,33 @@ TEST_F(SoftKeyFixture, KeysPressedFromOutsideTakeTheWholeKeyPath)
 }
 
 } // namespace
+
+TEST_F(SoftKeyFixture, RecordingHoldsBackEveryKeyForTheSinkAndThenTheKeyTableReturns)
+{
+    Assign(kKey, KeyKind::Key, 5);
+    StartUp();
+    exec_->RefreshKeyTable();
+    std::mutex mutex;
+    std::vector<std::pair<int, bool>> seen;
+    exec_->RecordKeys([&](uint16_t code, bool pressed) {
+        std::lock_guard lock(mutex);
+        seen.emplace_back(code, pressed);
+    });
+    TakeReports();
+    EXPECT_TRUE(Physical(kKey, true)) << "an assigned key goes to the recording, not to its assignment";
+    EXPECT_TRUE(Physical(kKey, false));
+    EXPECT_TRUE(Physical(0x28, true)) << "so does a key without an assignment";
+    EXPECT_TRUE(Physical(231, true));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{kKey, true}, {kKey, false}, {0x28, true}, {231, true}}));
+    }
+    EXPECT_TRUE(TakeReports().empty());
+
+    exec_->RecordKeys({});
+    EXPECT_FALSE(Physical(0x29, true)) << "a key without an assignment passes again";
+    EXPECT_EQ(filter_->HeldBackCodes(), (std::set<uint16_t>{kKey}));
+    TakeReports();
+    EXPECT_TRUE(Physical(kKey, true));
+    EXPECT_EQ(TakeReports(), std::vector<platform::InjectionReport>{expect::Keys({5})});
+}

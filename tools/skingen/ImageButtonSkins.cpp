@@ -87,6 +87,37 @@ const bool kButtons = [] {
         cairo_stroke(cr);
         Tray(cr);
     });
+    // The macro page's event buttons: edit a delay (a clock), move up and down, delete.
+    ImageButton("btn_record_time.png", [](cairo_t* cr) {
+        cairo_arc(cr, 15, 15, 6.5, 0, 2 * M_PI);
+        cairo_move_to(cr, 15, 11);
+        cairo_line_to(cr, 15, 15);
+        cairo_line_to(cr, 18, 17);
+        cairo_stroke(cr);
+    });
+    ImageButton("btn_record_up.png", [](cairo_t* cr) {
+        cairo_move_to(cr, 15, 21);
+        cairo_line_to(cr, 15, 9);
+        cairo_move_to(cr, 10.5, 13.5);
+        cairo_line_to(cr, 15, 9);
+        cairo_line_to(cr, 19.5, 13.5);
+        cairo_stroke(cr);
+    });
+    ImageButton("btn_record_down.png", [](cairo_t* cr) {
+        cairo_move_to(cr, 15, 9);
+        cairo_line_to(cr, 15, 21);
+        cairo_move_to(cr, 10.5, 16.5);
+        cairo_line_to(cr, 15, 21);
+        cairo_line_to(cr, 19.5, 16.5);
+        cairo_stroke(cr);
+    });
+    ImageButton("btn_record_del.png", [](cairo_t* cr) {
+        cairo_move_to(cr, 10, 10);
+        cairo_line_to(cr, 20, 20);
+        cairo_move_to(cr, 20, 10);
+        cairo_line_to(cr, 10, 20);
+        cairo_stroke(cr);
+    });
     return true;
 }();
 
