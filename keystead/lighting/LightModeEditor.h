@@ -108,6 +108,7 @@ public:
     std::optional<LightModeView> ChooseLightMode(int mode);
 
     const LightModeView& View() const { return current_; }
+    DataStore& Store() const { return store_; }
     bool Current(LightData& light) const;
     // What the keyboard picture previews for the current mode.
     std::optional<PreviewSettings> Preview(int brightnessMax, int speedMax) const;

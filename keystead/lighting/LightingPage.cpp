@@ -3,6 +3,8 @@
 #include "base/Language.h"
 #include "devicedesc/DeviceConfig.h"
 #include "lighting/LightPreview.h"
+#include "lighting/LiveLighting.h"
+#include "lighting/MusicPanel.h"
 #include "lumo/CArea.h"
 #include "lumo/CCheckButton.h"
 #include "lumo/CColorButton.h"
@@ -35,6 +37,7 @@ constexpr int kApplyText = 87;
 constexpr int kColourText = 89;
 constexpr int kFullColourText = 90;
 constexpr int kCycleText = 91;
+constexpr int kMusicLayerText = 101;
 constexpr int kFirstZoneText = 541;
 constexpr int kZones = 6;
 constexpr int kZoneChoices = 7;
@@ -54,9 +57,35 @@ std::uint32_t Channel(std::uint32_t colour, int channel) { return colour >> (8 *
 
 } // namespace
 
-LightingPage::LightingPage(TextSource texts) : texts_(std::move(texts)) {}
+LightingPage::LightingPage(TextSource texts)
+    : texts_(std::move(texts)), music_(std::make_unique<MusicPanel>([this](int n) { return Text(n); }))
+{
+}
 
-LightingPage::~LightingPage() = default;
+LightingPage::~LightingPage()
+{
+    SetLiveLighting(nullptr);
+}
+
+void LightingPage::SetLiveLighting(LiveLighting* live)
+{
+    if (live_)
+        live_->SetPicturePainter(nullptr);
+    live_ = live;
+    music_->SetLiveLighting(live);
+    if (live_)
+        live_->SetPicturePainter([this](const std::vector<device::KeyColour>& keys) { PaintKeyColours(keys); });
+}
+
+void LightingPage::PaintKeyColours(const std::vector<device::KeyColour>& keys)
+{
+    // Colours that arrive after the effect changed must not spoil a preview or painted keys.
+    if (!picture_ || picture_->GetKeyboardCtrlMode() != PictureMode::Music)
+        return;
+    for (const device::KeyColour& k : keys)
+        picture_->SetKeyColor(Lumo::DWORD(k.keyCode), k.colour);
+    picture_->UpdateControl(1);
+}
 
 std::wstring LightingPage::Text(int number) const
 {
@@ -84,6 +113,7 @@ void LightingPage::Create(Lumo::MTabLayout& c, Rect client)
     picture_->SetKeyboardCtrlMode(PictureMode::Preview);
     CreateParameterControls(c);
     CreateColourControls(c);
+    music_->Create(c);
     ApplyLanguage();
     Layout(client);
     FillPicture();
@@ -221,6 +251,7 @@ void LightingPage::Layout(Rect client)
         const int x = c1 + (i % 2) * 40;
         directions_[size_t(i)]->SetRect(Rect(x, top + 144, x + 28, top + 172));
     }
+    music_->Layout(c1, top);
     // Column 2: preset groups (one shows at a time), slot list, single colour, colour grid.
     const int c2 = left + 500;
     for (int g = 0; g < 3; ++g) {
@@ -281,6 +312,7 @@ void LightingPage::ApplyLanguage()
     slots_->SetCurSel(std::max(0, slot));
     for (int i = 0; i < int(items_.size()) && i < list_->GetItemCount(); ++i)
         list_->ModifyItemString(i, Text(items_[size_t(i)].nameText).c_str());
+    music_->ApplyLanguage();
 }
 
 void LightingPage::OnSelected()
@@ -318,6 +350,7 @@ void LightingPage::LoadLightModes()
 {
     if (!editor_ || !layout_ || !container_)
         return;
+    music_->Load(editor_->Store(), *layout_, Text(kMusicLayerText));
     items_ = editor_->LoadLightModes(*layout_);
     list_->DeleteAllItems();
     for (const LightModeItem& item : items_)
@@ -368,6 +401,7 @@ void LightingPage::ShowView(const LightModeView& v)
         }
     }
     ShowColours(v);
+    music_->Show(v);
     syncing_ = false;
     ShowPreview(v);
     container_->UpdateControl(1);
@@ -485,6 +519,8 @@ void LightingPage::SaveCustomColours()
 
 bool LightingPage::OnControlMessage(UINT id, UINT code, UINT wParam, Lumo::LPARAM lParam)
 {
+    if (music_->OnControlMessage(id, code))
+        return true;
     if (id < kBackground || id > kZoneLast || (id > kDefaultColours + kDefaultColourCount - 1 && id < kZoneFirst))
         return false;
     if (!editor_ || syncing_)
@@ -494,8 +530,10 @@ bool LightingPage::OnControlMessage(UINT id, UINT code, UINT wParam, Lumo::LPARA
     switch (id) {
     case kModeList:
         if (click && int(wParam) >= 0 && int(wParam) < list_->GetItemCount())
-            if (auto view = editor_->ChooseLightMode(int(list_->GetItemData(int(wParam)))))
+            if (auto view = editor_->ChooseLightMode(int(list_->GetItemData(int(wParam))))) {
                 ShowView(*view);
+                music_->OnChosen(*view);
+            }
         return true;
     case kPicture:
         if (!before.customColours)

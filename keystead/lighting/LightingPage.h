@@ -4,10 +4,15 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct DeviceLayout;
+
+namespace keystead::device {
+struct KeyColour;
+}
 
 namespace Lumo {
 class CArea;
@@ -29,6 +34,9 @@ class MText;
 // keyboard picture previewing the mode or taking per-key colours. Behaviour lives in
 // LightModeEditor; this class owns the controls and keeps them in step with it.
 namespace keystead::lighting {
+
+class LiveLighting;
+class MusicPanel;
 
 // Language text by number (the current language file's when none is given).
 using TextSource = std::function<std::wstring(int)>;
@@ -55,8 +63,11 @@ public:
     // The model's behaviour and layout (both outlive the page's use of them); fills the picture
     // with the layout's keys. Null detaches.
     void Attach(LightModeEditor* editor, const DeviceLayout* layout);
-    // The mode list again from the store (after a model change or a restore of defaults).
+    // The mode list again from the store (after a model change or a restore of defaults), with
+    // the music lighting's settings.
     void LoadLightModes();
+    // The running music and screen lighting (outlives the page); its colours reach the picture.
+    void SetLiveLighting(LiveLighting* live);
 
     void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
     void Layout(Lumo::Rect client) override;
@@ -83,8 +94,11 @@ private:
     void ApplyColour(std::uint32_t colour);
     void SaveCustomColours();
     std::wstring Text(int number) const;
+    void PaintKeyColours(const std::vector<device::KeyColour>& keys);
 
     TextSource texts_;
+    LiveLighting* live_ = nullptr;
+    std::unique_ptr<MusicPanel> music_;
     LightModeEditor* editor_ = nullptr;
     const DeviceLayout* layout_ = nullptr;
     bool syncing_ = false; // the page itself is setting controls: their notifications are echoes

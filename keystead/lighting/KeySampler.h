@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "device/KeyTables.h"
+#include "lighting/Visualizer.h"
+
+struct DeviceLayout;
+
+// Where each key of the layout's key grid takes its colour from: its point of the music frame
+// and its cell of the screen grid.
+namespace keystead::lighting {
+
+class ScreenLight;
+
+class KeySampler {
+public:
+    // The grid's keys (cells without a key are left out) and every key of the picture.
+    void SetLayout(const DeviceLayout& layout);
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
+    bool Empty() const { return keys_.empty(); }
+
+    // Each grid key with the published frame's pixel at its point.
+    std::vector<device::KeyColour> Music(const Visualizer& visualizer) const;
+    // Each grid key with the colour of its screen cell.
+    std::vector<device::KeyColour> Screen(const ScreenLight& screen) const;
+    // Every key of the picture in one colour.
+    std::vector<device::KeyColour> AllKeys(std::uint32_t colour) const;
+
+private:
+    struct GridKey {
+        int code = 0;
+        int row = 0;
+        int column = 0;
+    };
+    int rows_ = 0;
+    int columns_ = 0;
+    std::vector<GridKey> keys_;
+    std::vector<ImagePoint> points_; // one per grid key
+    std::vector<int> pictureKeys_;
+};
+
+} // namespace keystead::lighting

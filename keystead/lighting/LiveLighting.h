@@ -1,0 +1,111 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "device/KeyTables.h"
+#include "lighting/KeySampler.h"
+#include "lighting/MusicLevelPath.h"
+#include "lighting/PictureMailbox.h"
+#include "lighting/Visualizer.h"
+
+struct DeviceLayout;
+
+namespace platform {
+class AudioLoopback;
+class ScreenCapture;
+} // namespace platform
+
+namespace keystead::device {
+class DeviceLink;
+}
+
+// The music and screen lighting of the running program: the analyser with its sound capture
+// and render thread, the screen capture thread, the loudness path, and the key colours they
+// give the keyboard picture and the worker's colour stream. The lighting page says which effect
+// it shows; the main window says whether the page is in view; the worker samples the keys.
+namespace keystead::lighting {
+
+class ScreenLight;
+
+class LiveLighting {
+public:
+    using KeyColours = std::vector<device::KeyColour>;
+    using AudioOpener = std::function<std::unique_ptr<platform::AudioLoopback>()>;
+    using ScreenOpener = std::function<std::unique_ptr<platform::ScreenCapture>()>;
+    using Notice = std::function<void(int textNumber)>;
+
+    static constexpr std::uint32_t kLevelColour = 0xFFFF00; // cyan (COLORREF)
+    static constexpr int kNoDisplayText = 122;
+
+    // Sound from the default output's monitor and the X11 screen unless a test opens others;
+    // a null result means there is nothing to capture.
+    explicit LiveLighting(device::DeviceLink& link, AudioOpener openAudio = {}, ScreenOpener openScreen = {});
+    ~LiveLighting();
+    LiveLighting(const LiveLighting&) = delete;
+    LiveLighting& operator=(const LiveLighting&) = delete;
+
+    // Wiring, before the threads start: work for the user-interface thread, the keyboard
+    // picture's painter (run there), and how a message reaches the user.
+    void SetUiPoster(PictureMailbox::Poster post) { picture_.SetPoster(std::move(post)); }
+    void SetPicturePainter(PictureMailbox::Painter paint) { picture_.SetPainter(std::move(paint)); }
+    void SetNotice(Notice notice) { notice_ = std::move(notice); }
+    // Tells the user `textNumber` (user-interface thread).
+    void Notify(int textNumber) const;
+
+    // The analyser with its capture and render thread; once, at the first worker task.
+    void StartAnalyser();
+    // The loudness path's capture thread; once, when the main window starts.
+    void StartLevelPath();
+    void Stop();
+
+    // A model's lighting was loaded: its key grid, the screen thread, the music layer's
+    // settings, and capture restarted on the default output.
+    void LoadModel(const DeviceLayout& layout, const MusicSettings& settings);
+    void SetMusicSettings(const MusicSettings& settings);
+    MusicSettings Settings() const;
+    MusicLevelPath& Level() { return level_; }
+
+    // The lighting page shows an effect with these config_func bits (0: none).
+    void ShowEffect(int configFunc);
+    int EffectFunc() const { return effect_; }
+    // The lighting page is the visible page of a visible window.
+    void SetPageShown(bool shown);
+    // A screen can be captured (opens the capture on the first ask).
+    bool ScreenAvailable();
+
+    // The worker's step: each grid key's colour from the music frame or the screen (by the
+    // effect shown), handed to the picture as well; nothing for other effects.
+    KeyColours SampleKeys();
+
+    // For tests and benchmarks.
+    Visualizer* Analyser();
+    ScreenLight* Screen();
+
+private:
+    void UpdateFlags(); // under mutex_
+    void OnLevel(const LevelReport& report);
+    void OpenScreen();  // under mutex_
+
+    device::DeviceLink& link_;
+    AudioOpener openAudio_;
+    ScreenOpener openScreen_;
+    Notice notice_;
+    mutable std::mutex mutex_; // the objects below that threads create and read
+    std::unique_ptr<platform::AudioLoopback> audio_;
+    std::unique_ptr<Visualizer> analyser_;
+    bool screenOpened_ = false;
+    std::unique_ptr<platform::ScreenCapture> screenCapture_;
+    std::unique_ptr<ScreenLight> screen_;
+    KeySampler sampler_;
+    MusicSettings settings_;
+    std::atomic<int> effect_{0};
+    std::atomic<bool> pageShown_{false};
+    std::atomic<bool> familyB_{false};
+    MusicLevelPath level_;
+    PictureMailbox picture_;
+};
+
+} // namespace keystead::lighting
