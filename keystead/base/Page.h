@@ -26,6 +26,9 @@ public:
     virtual void ApplyLanguage() = 0;
     // The page's tab was selected (each time, also when it already was).
     virtual void OnSelected() = 0;
+    // The store changed under the page (the worker's page refresh, a factory reset): the page
+    // reads again what it shows. On the window's thread.
+    virtual void Reload() {}
     // A window message before the window handles it: a menu's choice that a pop-up of the page
     // posts, and the window's key messages (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP,
     // WM_CHAR). True when the page took it and nothing else should.

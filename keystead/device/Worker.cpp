@@ -23,8 +23,8 @@ bool OpensWaitDialog(int task)
 } // namespace
 
 DeviceWorker::DeviceWorker(WorkerQueues& queues, DeviceLink& link, DataStore& store, WorkerHost& host,
-    platform::Clock& clock)
-    : CThreadBasic(clock), queues_(queues), link_(link), store_(store), host_(host)
+    base::SessionState& session, platform::Clock& clock)
+    : CThreadBasic(clock), queues_(queues), link_(link), store_(store), host_(host), session_(session)
 {
 }
 
@@ -86,9 +86,9 @@ KeyToSlotMap DeviceWorker::KeyToSlot() const
 UploadSession DeviceWorker::Session() const
 {
     UploadSession s;
-    s.profile = host_.CurrentProfileId();
-    s.layer = host_.CurrentLayer();
-    s.deviceType = host_.CurrentDeviceType();
+    s.profile = session_.ProfileId();
+    s.layer = session_.Layer();
+    s.deviceType = session_.DeviceType();
     s.connectionMode = Flags().connectionMode;
     s.keyPositions = host_.KeyPositions();
     s.lightMode = host_.CurrentLightMode();
@@ -101,11 +101,12 @@ void DeviceWorker::RunDetection()
     std::vector<DeviceEntry> modes = ModeList();
     ConnectionFlags flags = Flags();
     DetectKeyboard(link_, modes, flags, host_);
-    const bool usable = ApplyConnectionState(link_, host_.CurrentDeviceType(), flags, host_);
+    const bool usable = ApplyConnectionState(link_, session_.DeviceType(), flags, host_);
     {
         std::lock_guard lock(stateMutex_);
         flags.lastEvent = flags_.lastEvent; // a notification may have come meanwhile
         flags_ = flags;
+        session_.SetKeyboardConnected(flags.keyboardConnected);
         for (std::size_t i = 0; i < modes.size() && i < modes_.size(); ++i)
             modes_[i].state = modes[i].state;
     }
@@ -150,8 +151,8 @@ void DeviceWorker::Cycle()
 
 void DeviceWorker::StreamIdleColours()
 {
-    const int deviceType = host_.CurrentDeviceType();
-    if (!host_.IsMainWindowVisible() || host_.CurrentTabIndex() != kLightingTabIndex || deviceType >= 200)
+    const int deviceType = session_.DeviceType();
+    if (!session_.WindowShown() || session_.CurrentTab() != kLightingTabIndex || deviceType >= 200)
         return;
     if (!(host_.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen)))
         return;
@@ -180,13 +181,13 @@ void DeviceWorker::RunTask(int task)
     case Task::RefreshPages: {
         const unsigned pages = host_.PageFlags();
         if (pages & 0x02)
-            host_.ReloadMacroList();
+            host_.ReloadPage(base::PageIndex::Macros);
         if (pages & 0x01) {
-            host_.ReloadProfileList();
+            host_.ReloadPage(base::PageIndex::Keys);
             host_.RefreshKeyTable();
         }
         if (pages & 0x04)
-            host_.ReloadLightingPage();
+            host_.ReloadPage(base::PageIndex::Lighting);
         return;
     }
     case Task::UploadKeys: {
@@ -214,9 +215,9 @@ void DeviceWorker::RunTask(int task)
         break;
     case Task::FactoryReset:
         if (ResetKeyboard(link_, Session())) {
-            host_.ReloadMacroList();
-            host_.ReloadProfileList();
-            host_.ReloadLightingPage();
+            host_.ReloadPage(base::PageIndex::Macros);
+            host_.ReloadPage(base::PageIndex::Keys);
+            host_.ReloadPage(base::PageIndex::Lighting);
         }
         break;
     case Task::SoftwareCheck:

@@ -11,6 +11,8 @@
 #include "device/WorkerHost.h"
 #include "device/WorkerQueues.h"
 #include "device/WorkerThread.h"
+#include "base/PageIndex.h"
+#include "base/SessionState.h"
 #include "devicedesc/DeviceEntry.h"
 #include "platform/time/Clock.h"
 
@@ -37,12 +39,14 @@ constexpr int FirmwareDownload = 15;
 constexpr int FirmwareTool = 16;
 } // namespace Task
 
-inline constexpr int kLightingTabIndex = 3;
+inline constexpr int kLightingTabIndex = base::PageIndex::Lighting;
 
 class DeviceWorker : public CThreadBasic {
 public:
+    // The worker reads the profile, layer, model, tab and window state from `session` and
+    // publishes there whether a keyboard is connected.
     DeviceWorker(WorkerQueues& queues, DeviceLink& link, DataStore& store, WorkerHost& host,
-        platform::Clock& clock = platform::SystemClock());
+        base::SessionState& session, platform::Clock& clock = platform::SystemClock());
     ~DeviceWorker() override;
 
     void SetMacroPlayer(MacroPlayer* player);
@@ -74,6 +78,7 @@ private:
     DeviceLink& link_;
     DataStore& store_;
     WorkerHost& host_;
+    base::SessionState& session_;
     MacroPlayer* player_ = nullptr;
     UpdateTaskRunner* updates_ = nullptr;
     mutable std::mutex stateMutex_; // flags, mode list, key-to-slot map

@@ -6,14 +6,11 @@
 
 // What the worker needs of the main window, which implements these. The worker calls them on
 // its own thread; the window hands page work over to its user-interface thread as it sees fit.
+// The window's plain state (profile, layer, model, tab, shown) is read from base::SessionState.
 namespace keystead::device {
 
 class WorkerHost : public DeviceStatusView {
 public:
-    // The window's state as a task sees it.
-    virtual int CurrentProfileId() = 0;
-    virtual int CurrentLayer() = 0;
-    virtual int CurrentDeviceType() = 0;
     // Key code -> key_index of the selected model's layout.
     virtual KeyIndexMap KeyPositions() = 0;
     // Page flags of the layout: bit 0 key page, bit 1 macro page, bit 2 lighting page.
@@ -23,19 +20,13 @@ public:
     virtual void EnableMainWindow(bool enable) = 0;
     // Ends the wait dialog of an upload if one is open (or opens later).
     virtual void CloseWaitDialog() = 0;
-    virtual void ReloadMacroList() = 0;
-    // The profile list with its key assignments.
-    virtual void ReloadProfileList() = 0;
+    // The store changed under a page (base::PageIndex): the window has the page read it again.
+    virtual void ReloadPage(int page) = 0;
     // The software key table (filter monitor) from the current profile.
     virtual void RefreshKeyTable() = 0;
-    // The lighting page and the music-lighting settings.
-    virtual void ReloadLightingPage() = 0;
     // Once, after the first detection.
     virtual void StartMusicAnalyser() = 0;
 
-    // The lighting page, for the colour stream of the idle cycle.
-    virtual bool IsMainWindowVisible() = 0;
-    virtual int CurrentTabIndex() = 0;
     // Mode and config_func of the lighting page's current effect, and its option selection.
     virtual int CurrentLightMode() = 0;
     virtual int CurrentLightConfigFunc() = 0;

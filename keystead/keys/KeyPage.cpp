@@ -80,7 +80,7 @@ struct KeyPage::Parts {
     Parts(KeyPage& page, DataStore& store, KeyTableSink& keyTable, platform::FileDialog& files,
           ItemListView& macroList)
         : list(*page.m_list), picture(*page.m_picture), picker(*page.m_picker),
-          keys(store, picture, picker, keyTable), profiles(store, list, page),
+          keys(store, picture, picker, keyTable), profiles(store, list, page, page.m_session),
           exchange(store, profiles, list, macroList, page), dialogs(exchange, files, page, list, macroList)
     {
     }
@@ -93,9 +93,9 @@ struct KeyPage::Parts {
     ExchangeDialogs dialogs;
 };
 
-KeyPage::KeyPage(MDialog& window, DataStore& store, KeyPageHost& host, KeyTableSink& keyTable,
-                 platform::FileDialog& files, ItemListView& macroList)
-    : m_window(window), m_store(store), m_host(host), m_keyTable(keyTable), m_files(files), m_macroList(macroList)
+KeyPage::KeyPage(MDialog& window, DataStore& store, base::SessionState& session, KeyPageHost& host,
+                 KeyTableSink& keyTable, platform::FileDialog& files, ItemListView& macroList)
+    : m_window(window), m_store(store), m_session(session), m_host(host), m_keyTable(keyTable), m_files(files), m_macroList(macroList)
 {
 }
 
@@ -328,16 +328,14 @@ bool KeyPage::ExportMacro() { return m_parts && m_parts->dialogs.ExportMacro(); 
 
 bool KeyPage::ImportMacro() { return m_parts && m_parts->dialogs.ImportMacro(); }
 
-int KeyPage::CurrentProfileId() const { return m_parts ? m_parts->profiles.CurrentProfileId() : 0; }
+int KeyPage::CurrentProfileId() const { return m_session.ProfileId(); }
 
-int KeyPage::CurrentLayer() const { return m_parts ? m_parts->profiles.CurrentLayer() : 0; }
+int KeyPage::CurrentLayer() const { return m_session.Layer(); }
 
 LayoutPicture* KeyPage::KeyPicture() { return m_parts ? &m_parts->picture : nullptr; }
 
 // ProfileHost: what the profile operations ask of the page and the window.
-void KeyPage::ReloadKeyPage(int profile) { m_parts->keys.ShowKeyAssignments(profile); }
-
-void KeyPage::RefreshKeyTable(int profile) { m_parts->keys.RefreshKeyTable(profile); }
+void KeyPage::ShowProfileKeys() { m_parts->keys.ShowKeyAssignments(CurrentProfileId()); }
 
 void KeyPage::EnableKeyPicture(bool enabled) { m_picture->SetEnabled(enabled ? 1 : 0); }
 

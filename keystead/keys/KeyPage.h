@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Page.h"
+#include "base/SessionState.h"
 #include "keys/KeyAssignment.h"
 #include "keys/PagePrompts.h"
 #include "profiles/ProfileHost.h"
@@ -60,9 +61,9 @@ public:
     static constexpr int kShortcutCommand = 609;
 
     // `window` owns the key menu and the custom key dialog; `macroList` is the macro page's list,
-    // which an import appends to.
-    KeyPage(Lumo::MDialog& window, DataStore& store, KeyPageHost& host, KeyTableSink& keyTable,
-            platform::FileDialog& files, ItemListView& macroList);
+    // which an import appends to; the profile list keeps the current profile in `session`.
+    KeyPage(Lumo::MDialog& window, DataStore& store, base::SessionState& session, KeyPageHost& host,
+            KeyTableSink& keyTable, platform::FileDialog& files, ItemListView& macroList);
     ~KeyPage() override;
 
     // base::Page
@@ -71,6 +72,8 @@ public:
     bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
     void ApplyLanguage() override;
     void OnSelected() override;
+    // The profile list again from the store (the worker's page refresh, a factory reset).
+    void Reload() override { LoadProfileList(); }
     // Message 1825 of the key menu.
     bool OnPageMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override;
 
@@ -80,7 +83,7 @@ public:
     // store), shows them and activates the one marked active.
     void LoadProfileList();
     // Hands the current profile's key table to the software key execution (after task 5).
-    void ApplyKeyTable();
+    void ApplyKeyTable() override;
     // The current profile's keys on the picture again (a macro they play changed or went).
     void ShowKeyAssignments();
     // The macro page's file buttons: the selected macro of the macro list to a chosen file, and
@@ -101,8 +104,7 @@ public:
 
 private:
     // ProfileHost
-    void ReloadKeyPage(int profile) override;
-    void RefreshKeyTable(int profile) override;
+    void ShowProfileKeys() override;
     void EnableKeyPicture(bool enabled) override;
     void QueueProfileUpload() override;
     int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) override;
@@ -117,6 +119,7 @@ private:
 
     Lumo::MDialog& m_window;
     DataStore& m_store;
+    base::SessionState& m_session;
     KeyPageHost& m_host;
     KeyTableSink& m_keyTable;
     platform::FileDialog& m_files;

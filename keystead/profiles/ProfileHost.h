@@ -1,14 +1,15 @@
 #pragma once
 #include <string>
 
-// What the profile and exchange operations ask of the main window and its key page.
+// What the profile and exchange operations ask of the main window and its key page. The current
+// profile is the session state's, which the profile list writes before calling these.
 class ProfileHost {
 public:
     virtual ~ProfileHost() = default;
-    // Shows the profile's key assignments on the key page.
-    virtual void ReloadKeyPage(int profile) = 0;
-    // Hands the profile's key table to the software key execution.
-    virtual void RefreshKeyTable(int profile) = 0;
+    // Shows the current profile's key assignments on the key page.
+    virtual void ShowProfileKeys() = 0;
+    // Hands the current profile's key table to the software key execution.
+    virtual void ApplyKeyTable() = 0;
     virtual void EnableKeyPicture(bool enabled) = 0;
     // Queues the upload of the current profile to the keyboard, with the wait dialog.
     virtual void QueueProfileUpload() = 0;

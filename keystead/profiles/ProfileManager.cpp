@@ -17,8 +17,9 @@ std::wstring Stem() { return GetLanguageText(ProfileManager::kProfileStemText); 
 
 } // namespace
 
-ProfileManager::ProfileManager(DataStore& store, ItemListView& list, ProfileHost& host)
-    : m_store(store), m_list(list), m_host(host)
+ProfileManager::ProfileManager(DataStore& store, ItemListView& list, ProfileHost& host,
+                               keystead::base::SessionState& session)
+    : m_store(store), m_list(list), m_host(host), m_session(session)
 {
 }
 
@@ -69,10 +70,10 @@ void ProfileManager::ShowProfileList(const std::vector<Item>& items, int activeI
     m_list.DeleteAllItems();
     for (const Item& item : items)
         m_list.AddString(item.text, item.id, kNoImage);
-    m_currentProfileId = activeId;
-    m_list.SetCurData(m_currentProfileId);
-    m_currentLayer = 0;
-    m_host.ReloadKeyPage(m_currentProfileId);
+    m_session.SetProfileId(activeId);
+    m_list.SetCurData(activeId);
+    m_session.SetLayer(0);
+    m_host.ShowProfileKeys();
 }
 
 void ProfileManager::LoadProfileList()
@@ -109,8 +110,8 @@ void ProfileManager::DeleteProfileItem()
         return;
     m_list.DeleteItem(sel);
     m_list.SetCurSel(sel > 0 ? sel - 1 : 0);
-    m_currentProfileId = static_cast<int>(m_list.GetItemData(m_list.GetCurSel()));
-    m_host.ReloadKeyPage(m_currentProfileId);
+    m_session.SetProfileId(static_cast<int>(m_list.GetItemData(m_list.GetCurSel())));
+    m_host.ShowProfileKeys();
     // A deleted profile's keys may still be on the keyboard: upload instead of refreshing the table.
     m_host.QueueProfileUpload();
 }
@@ -131,10 +132,11 @@ void ProfileManager::OnProfileListNotify(int code)
             return;
         }
         m_host.EnableKeyPicture(true);
-        m_currentProfileId = static_cast<int>(m_list.GetItemData(sel));
-        m_store.SetActiveProfile(m_currentProfileId);
-        m_host.ReloadKeyPage(m_currentProfileId);
-        m_host.RefreshKeyTable(m_currentProfileId);
+        const int id = static_cast<int>(m_list.GetItemData(sel));
+        m_session.SetProfileId(id);
+        m_store.SetActiveProfile(id);
+        m_host.ShowProfileKeys();
+        m_host.ApplyKeyTable();
     } else if (code == static_cast<int>(Lumo::MN_EDITEND) && sel >= 0) {
         const int id = static_cast<int>(m_list.GetItemData(sel));
         const std::wstring text = m_list.GetItemText(sel);
@@ -159,7 +161,7 @@ void ProfileManager::AddImportedProfile(const std::wstring& name, int id)
 
 void ProfileManager::Activate(int id)
 {
-    m_currentProfileId = id;
-    m_host.ReloadKeyPage(id);
-    m_host.RefreshKeyTable(id);
+    m_session.SetProfileId(id);
+    m_host.ShowProfileKeys();
+    m_host.ApplyKeyTable();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SessionState.h"
+
 #include <string>
 #include <vector>
 
@@ -18,10 +20,12 @@ public:
         int id = 0;
     };
 
-    ProfileManager(DataStore& store, ItemListView& list, ProfileHost& host);
+    // The current profile and layer are kept in `session`, where the worker and the software key
+    // execution read them.
+    ProfileManager(DataStore& store, ItemListView& list, ProfileHost& host, keystead::base::SessionState& session);
 
-    int CurrentProfileId() const { return m_currentProfileId; }
-    int CurrentLayer() const { return m_currentLayer; }
+    int CurrentProfileId() const { return m_session.ProfileId(); }
+    int CurrentLayer() const { return m_session.Layer(); }
 
     // The store half of loading the list (may run on the worker thread): creates the three default
     // profiles of an empty database and makes sure one profile is marked active. Returns the items
@@ -50,6 +54,5 @@ private:
     DataStore& m_store;
     ItemListView& m_list;
     ProfileHost& m_host;
-    int m_currentProfileId = 0;
-    int m_currentLayer = 0;
+    keystead::base::SessionState& m_session;
 };

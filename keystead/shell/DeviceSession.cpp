@@ -8,9 +8,9 @@
 
 namespace keystead::shell {
 
-DeviceSession::DeviceSession(SessionWindow& window, std::wstring configPath)
-    : window_(window), configPath_(std::move(configPath)),
-      worker_(std::make_unique<device::DeviceWorker>(queues_, device::GetDeviceLink(), store_, *this))
+DeviceSession::DeviceSession(SessionWindow& window, base::SessionState& state, std::wstring configPath)
+    : window_(window), state_(state), configPath_(std::move(configPath)),
+      worker_(std::make_unique<device::DeviceWorker>(queues_, device::GetDeviceLink(), store_, *this, state))
 {
 }
 
@@ -76,19 +76,9 @@ void DeviceSession::CloseWaitDialog()
     window_.RunOnUiThread([this] { window_.CloseWaitDialog(); });
 }
 
-void DeviceSession::ReloadMacroList()
+void DeviceSession::ReloadPage(int page)
 {
-    window_.RunOnUiThread([this] { window_.ReloadPage(1); });
-}
-
-void DeviceSession::ReloadProfileList()
-{
-    window_.RunOnUiThread([this] { window_.ReloadPage(2); });
-}
-
-void DeviceSession::ReloadLightingPage()
-{
-    window_.RunOnUiThread([this] { window_.ReloadPage(3); });
+    window_.RunOnUiThread([this, page] { window_.ReloadPage(page); });
 }
 
 void DeviceSession::RefreshKeyTable()
@@ -125,14 +115,14 @@ void DeviceSession::SetStatusText(int textNumber)
 
 void DeviceSession::ApplyConnectionMode(int mode)
 {
-    connectionMode_ = mode;
+    state_.SetConnectionMode(mode);
     window_.RunOnUiThread([this, mode] { window_.SetConnectionMode(mode); });
 }
 
 void DeviceSession::ShowDevicePages(bool show)
 {
-    const int deviceType = deviceType_;
-    const int mode = connectionMode_;
+    const int deviceType = state_.DeviceType();
+    const int mode = state_.ConnectionMode();
     window_.RunOnUiThread([this, show, deviceType, mode] { window_.ShowDevicePages(show, deviceType, mode); });
 }
 
@@ -154,7 +144,7 @@ void DeviceSession::RegisterDeviceNotifications()
 void DeviceSession::SwitchModelDatabase(const std::wstring& modelName, int deviceType)
 {
     ::SwitchModelDatabase(store_, GetUserDataDir(), modelName, deviceType);
-    deviceType_ = deviceType;
+    state_.SetDeviceType(deviceType);
 }
 
 void DeviceSession::ShowFirmwareButton(bool visible)

@@ -1,11 +1,11 @@
 #pragma once
+#include "base/SessionState.h"
 #include "device/Worker.h"
 #include "device/WorkerQueues.h"
 #include "devicedesc/DeviceConfig.h"
 #include "devicedesc/ProductConfig.h"
 #include "store/DataStore.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,7 +17,8 @@ class DeviceWatcher;
 // The keyboard side of the main window: the product configuration and the default model's
 // layout and database, the device watcher and the worker with its task queue. It implements
 // what the worker and the configuration loaders need of the window, and hands everything
-// visible to the window's thread through SessionWindow.
+// visible to the window's thread through SessionWindow. The model picked and the connection
+// mode go into the window's session state, where the worker reads them.
 namespace keystead::shell {
 
 class SessionWindow;
@@ -28,7 +29,7 @@ class DeviceSession : public device::WorkerHost,
                       public DeviceListTarget,
                       public FooterTextTarget {
 public:
-    DeviceSession(SessionWindow& window, std::wstring configPath);
+    DeviceSession(SessionWindow& window, base::SessionState& state, std::wstring configPath);
     ~DeviceSession() override; // stops the watcher and the worker before the store goes
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -56,24 +57,15 @@ public:
         return layout_;
     }
     DataStore& Store() { return store_; }
-    void SetWindowVisible(bool visible) { windowVisible_ = visible; }
-    void SetCurrentTab(int index) { currentTab_ = index; }
 
     // WorkerHost
-    int CurrentProfileId() override { return currentProfile_; }
-    int CurrentLayer() override { return 0; }
-    int CurrentDeviceType() override { return deviceType_; }
     device::KeyIndexMap KeyPositions() override;
     unsigned PageFlags() override;
     void EnableMainWindow(bool enable) override;
     void CloseWaitDialog() override;
-    void ReloadMacroList() override;
-    void ReloadProfileList() override;
+    void ReloadPage(int page) override;
     void RefreshKeyTable() override;
-    void ReloadLightingPage() override;
     void StartMusicAnalyser() override {}
-    bool IsMainWindowVisible() override { return windowVisible_; }
-    int CurrentTabIndex() override { return currentTab_; }
     int CurrentLightMode() override { return 0; }
     int CurrentLightConfigFunc() override { return 0; }
     int CurrentLightOption() override { return 0; }
@@ -101,6 +93,7 @@ public:
 
 private:
     SessionWindow& window_;
+    base::SessionState& state_;
     std::wstring configPath_;
     DataStore store_;
     device::WorkerQueues queues_;
@@ -110,11 +103,6 @@ private:
     mutable std::mutex layoutLock_; // the layout, read by the worker
     DeviceLayout layout_;
     std::function<void()> refreshKeyTable_;
-    std::atomic<int> deviceType_{0};
-    std::atomic<int> currentProfile_{1};
-    std::atomic<int> connectionMode_{0};
-    std::atomic<bool> windowVisible_{true};
-    std::atomic<int> currentTab_{0};
 };
 
 } // namespace keystead::shell

@@ -164,7 +164,7 @@ void KeyboardDlg::CreateTabStrip(Rect client)
         tabs_->InsertItem(item.id, GetLanguageText(item.titleText).c_str(), item.tabIcon, container);
     }
     tabs_->SetSelectItem(0);
-    currentTab_ = 0;
+    state_.SetCurrentTab(0);
 }
 
 void KeyboardDlg::ApplyShellTexts()
@@ -221,7 +221,7 @@ int KeyboardDlg::OnInitDialog()
     }
     audio_->Start();
     AddTrayIcon();
-    session_ = std::make_unique<DeviceSession>(*this, configPath_);
+    session_ = std::make_unique<DeviceSession>(*this, state_, configPath_);
     session_->SetKeyTableRefresh(softKeys_.refreshKeyTable);
     session_->LoadProductConfiguration();
     updates_ = std::make_unique<UpdateSession>(*session_, *this, configPath_, [this] { RunExitRoutine(); });
@@ -333,8 +333,7 @@ void KeyboardDlg::Raise()
 {
     ShowWindow(Lumo::SW_SHOWNORMAL);
     BringToTop();
-    if (session_)
-        session_->SetWindowVisible(true);
+    state_.SetWindowShown(true);
     if (!GetPaintManager().GetMTimerID())
         SetMTimer(kAnimationTickMs);
     LogUi("shown");
@@ -358,8 +357,7 @@ void KeyboardDlg::HideToTray()
     if (tray_ && tray_->IsShown()) {
         ShowWindow(Lumo::SW_HIDE);
         GetPaintManager().KillMTimer(); // nothing animates unseen
-        if (session_)
-            session_->SetWindowVisible(false);
+        state_.SetWindowShown(false);
         LogUi("hidden");
     } else {
         OnMinimize(); // without a notification area the window must stay reachable
@@ -416,7 +414,7 @@ void KeyboardDlg::OnDeviceListPressed()
     ShowTabStrip(true);
     SelectTab(1);
     const int type = Home().DeviceList()->GetCurDeviceType();
-    if (type != 0 && session_ && type != session_->CurrentDeviceType())
+    if (type != 0 && session_ && type != state_.DeviceType())
         session_->QueueTask(device::Task::OtherModelPicked);
 }
 
@@ -424,9 +422,7 @@ void KeyboardDlg::SelectTab(int index) { tabs_->SetSelectItem(index); }
 
 void KeyboardDlg::OnTabSelected(int index)
 {
-    currentTab_ = index;
-    if (session_)
-        session_->SetCurrentTab(index);
+    state_.SetCurrentTab(index);
     const UINT itemId = tabs_->GetItemID(index);
     const TabItem* item = nullptr;
     int page = 0;
@@ -465,7 +461,7 @@ void KeyboardDlg::ApplyLanguage()
     ApplyShellTexts();
     for (int i = 0; i < kPageCount; ++i)
         tabs_->SetItemText(i, GetLanguageText(kTabItems[i].titleText).c_str());
-    if (const UINT itemId = tabs_->GetItemID(currentTab_); itemId != Ids::TabHome)
+    if (const UINT itemId = tabs_->GetItemID(state_.CurrentTab()); itemId != Ids::TabHome)
         for (const TabItem& item : kTabItems)
             if (item.id == itemId)
                 pageTitle_->SetTitle(GetLanguageText(item.titleText).c_str());
@@ -586,8 +582,11 @@ void KeyboardDlg::SetDownloadProgress(bool firmware, int percent)
         settings->SetDownloadProgress(firmware, percent);
 }
 
-// The pages reload from the store through their own interfaces once they have data to show.
-void KeyboardDlg::ReloadPage(int) {}
+void KeyboardDlg::ReloadPage(int which)
+{
+    if (which >= 0 && which < kPageCount && pages_[size_t(which)])
+        pages_[size_t(which)]->Reload();
+}
 
 void KeyboardDlg::EnablePageTabs(bool enabled)
 {

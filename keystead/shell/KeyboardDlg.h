@@ -1,6 +1,8 @@
 #pragma once
 #include "base/AudioCaptureStart.h"
 #include "base/Page.h"
+#include "base/PageIndex.h"
+#include "base/SessionState.h"
 #include "lumo/MDialog.h"
 #include "shell/SessionWindow.h"
 #include "shell/SettingsPage.h"
@@ -38,7 +40,7 @@ class KeyboardDlg : public Lumo::MDialog, public SettingsHost, public SessionWin
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
-    static constexpr int kPageCount = 5; // home, keys, macros, lighting, settings
+    static constexpr int kPageCount = base::PageIndex::Count;
 
     KeyboardDlg();
     ~KeyboardDlg() override;
@@ -66,6 +68,8 @@ public:
     void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }
     void SetAudioCapture(std::unique_ptr<base::AudioCaptureStart> capture) { audio_ = std::move(capture); }
     DeviceSession* Session() const { return session_.get(); }
+    // The run's state, which the window owns and every part reads.
+    base::SessionState& State() { return state_; }
     // The exit routine: releases everything and ends the modal loop with exit code 0.
     void RunExitRoutine();
     // 0 after the exit routine; 1 when the window went any other way.
@@ -105,7 +109,7 @@ public:
     void EnablePageTabs(bool enabled);
     // Selects a tab by its index in the strip (notifies like a click).
     void SelectTab(int index);
-    int CurrentTabIndex() const { return currentTab_; }
+    int CurrentTabIndex() const { return state_.CurrentTab(); }
     // Shows or hides the tab strip with its background.
     void ShowTabStrip(bool show);
     bool TabStripShown() const;
@@ -128,6 +132,8 @@ private:
     void OnDeviceListPressed();
     SettingsPage* Settings() const;
 
+    // First: the pages, the device session and their threads read it until they are gone.
+    base::SessionState state_;
     std::array<std::unique_ptr<base::Page>, kPageCount> pages_;
     std::array<Lumo::MTabLayout*, kPageCount> containers_{};
     Lumo::MTabCtrl* tabs_ = nullptr;
@@ -138,7 +144,6 @@ private:
     Lumo::CImageButton* close_ = nullptr;
     Lumo::CImageButton* minimise_ = nullptr;
     Lumo::CImageButton* website_ = nullptr;
-    int currentTab_ = 0;
     Lumo::MPicture* modeIcon_ = nullptr;
     Lumo::MText* simulatedNote_ = nullptr;
     SoftKeyHooks softKeys_;

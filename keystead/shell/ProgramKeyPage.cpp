@@ -9,20 +9,20 @@
 
 namespace keystead::shell {
 
-ProgramKeyPage::ProgramKeyPage(Lumo::MDialog& window, ProgramSoftKeys& softKeys, MessageBoxFunction showMessageBox)
-    : window_(window), softKeys_(softKeys), showMessageBox_(std::move(showMessageBox)),
+ProgramKeyPage::ProgramKeyPage(Lumo::MDialog& window, base::SessionState& session, ProgramSoftKeys& softKeys,
+    MessageBoxFunction showMessageBox)
+    : window_(window), session_(session), softKeys_(softKeys), showMessageBox_(std::move(showMessageBox)),
       files_(platform::MakeDesktopFileDialog())
 {
-    softKeys_.SetCurrentProfile([this] { return page_ ? page_->CurrentProfileId() : 1; });
 }
 
-ProgramKeyPage::~ProgramKeyPage() { softKeys_.SetCurrentProfile(nullptr); }
+ProgramKeyPage::~ProgramKeyPage() = default;
 
 std::unique_ptr<keys::KeyPage> ProgramKeyPage::MakePage(ItemListView& macroList)
 {
     keys::KeyPageHost& host = *this;
     KeyTableSink& keyTable = *this;
-    auto page = std::make_unique<keys::KeyPage>(window_, softKeys_.Store(), host, keyTable, *files_, macroList);
+    auto page = std::make_unique<keys::KeyPage>(window_, softKeys_.Store(), session_, host, keyTable, *files_, macroList);
     page_ = page.get();
     return page;
 }

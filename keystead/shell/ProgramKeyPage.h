@@ -1,5 +1,6 @@
 #pragma once
 #include "keys/KeyAssignment.h"
+#include "base/SessionState.h"
 #include "keys/KeyPage.h"
 
 #include <functional>
@@ -22,7 +23,8 @@ class ProgramKeyPage : private keys::KeyPageHost, private KeyTableSink {
 public:
     using MessageBoxFunction = std::function<int(const std::wstring& message, const std::wstring& caption, int style)>;
 
-    ProgramKeyPage(Lumo::MDialog& window, ProgramSoftKeys& softKeys, MessageBoxFunction showMessageBox);
+    ProgramKeyPage(Lumo::MDialog& window, base::SessionState& session, ProgramSoftKeys& softKeys,
+        MessageBoxFunction showMessageBox);
     ~ProgramKeyPage() override;
 
     // The page for the window, its imports appending macros to `macroList` (the macro page's);
@@ -47,6 +49,7 @@ private:
     void RefreshKeyTable(int profile, const std::vector<KeyMacroData>& assignments) override;
 
     Lumo::MDialog& window_;
+    base::SessionState& session_;
     ProgramSoftKeys& softKeys_;
     MessageBoxFunction showMessageBox_;
     std::unique_ptr<platform::FileDialog> files_;

@@ -15,7 +15,7 @@ ProgramSoftKeys::~ProgramSoftKeys()
     ShutDown();
 }
 
-bool ProgramSoftKeys::Start(const std::wstring& configPath)
+bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base::SessionState& session)
 {
     ProductConfig config;
     LoadProductConfig(configPath, config, {});
@@ -26,7 +26,7 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath)
     if (!vhid.ReopenVirtualDevice())
         return false;
     monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
-    execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, host_, clipboard_, platform::GetSystemShell());
+    execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, session, host_, clipboard_, platform::GetSystemShell());
     // No driver installation here: that asks the user, which is the main window's start-up.
     execution_->Connect();
     execution_->RefreshKeyTable();

@@ -5,13 +5,13 @@
 #include "lumo/Types.h"
 #include "store/DataStore.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
 // The running program's soft-key execution while no main window owns it: the default model's
-// database (device type 201 of the product configuration), profile 1, layer 0, the filter of
-// the configured keyboards. ShutDown is the exit routine every way out of the program takes.
+// database (device type 201 of the product configuration), the main window's current profile
+// and layer, the filter of the configured keyboards. ShutDown is the exit routine every way out
+// of the program takes.
 class ProgramSoftKeys {
 public:
     ProgramSoftKeys() = default;
@@ -19,9 +19,10 @@ public:
     ProgramSoftKeys(const ProgramSoftKeys&) = delete;
     ProgramSoftKeys& operator=(const ProgramSoftKeys&) = delete;
 
-    // Finds the virtual device, opens the filter and loads the key table. False (and nothing
-    // runs) when the virtual device is missing.
-    bool Start(const std::wstring& configPath);
+    // Finds the virtual device, opens the filter and loads the key table of the session's
+    // profile. False (and nothing runs) when the virtual device is missing. `session` is read
+    // until ShutDown.
+    bool Start(const std::wstring& configPath, const keystead::base::SessionState& session);
     // The key table again from the current profile (after the store changed).
     void RefreshKeyTable();
     // Runs the program, web address or text function of the key data row `macroValue`; rows of
@@ -35,17 +36,10 @@ public:
 
     // The default model's database (open after Start, also when the virtual device is missing).
     DataStore& Store() { return store_; }
-    // Where the current profile comes from (the key page); profile 1 until this is set.
-    void SetCurrentProfile(std::function<int()> current) { host_.current = std::move(current); }
 
 private:
-    struct Host : HeadlessSoftKeyHost {
-        std::function<int()> current;
-        int CurrentProfileId() const override { return current ? current() : 1; }
-    };
-
     DataStore store_;
-    Host host_;
+    HeadlessSoftKeyHost host_;
     platform::SdlClipboard clipboard_;
     std::unique_ptr<FilterMonitor> monitor_;
     std::unique_ptr<SoftKeyExecution> execution_;

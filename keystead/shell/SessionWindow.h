@@ -29,7 +29,7 @@ public:
     virtual void ShowFirmwareButton(bool show) = 0;
     virtual void SetUpgradeStatus(bool firmware, int status) = 0;
     virtual void SetDownloadProgress(bool firmware, int percent) = 0;
-    // A page's data changed in the store: 1 macro list, 2 profile list, 3 lighting page.
+    // A page's data changed in the store: the page at that index (base::PageIndex) reads it again.
     virtual void ReloadPage(int which) = 0;
 };
 

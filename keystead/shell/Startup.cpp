@@ -33,7 +33,7 @@ int KeysteadMain()
     ProgramSoftKeys softKeys;
     KeyboardDlg window;
     window.SetConfigPath(ProductConfigPath());
-    keystead::shell::ProgramKeyPage keyPage(window, softKeys, [&window](const std::wstring& message, const std::wstring& caption, int style) {
+    keystead::shell::ProgramKeyPage keyPage(window, window.State(), softKeys, [&window](const std::wstring& message, const std::wstring& caption, int style) {
         return keystead::shell::ShowMessageBox(message, &window, caption, style);
     });
     keystead::shell::ProgramMacroPage macroPage(window, softKeys, keyPage);
@@ -43,7 +43,8 @@ int KeysteadMain()
     window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
-    window.SetSoftKeyHooks({[&softKeys] { return softKeys.Start(ProductConfigPath()); },
+    // The soft keys read the window's session state until their ShutDown below.
+    window.SetSoftKeyHooks({[&softKeys, &window] { return softKeys.Start(ProductConfigPath(), window.State()); },
         [&softKeys] { softKeys.RefreshKeyTable(); }, [&softKeys] { softKeys.ShutDown(); },
         [&softKeys](long long macroValue) { softKeys.RunKeyData(macroValue); }});
     const Lumo::DWORD style = Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;

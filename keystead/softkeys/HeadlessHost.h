@@ -9,9 +9,11 @@
 // The surroundings of soft-key execution when no main window runs (simulator tools,
 // benchmarks, child processes of tests): profile 1, layer 0, macros and profile switches
 // dropped, no clipboard, nothing started.
+struct HeadlessSessionState : keystead::base::SessionState {
+    HeadlessSessionState() { SetProfileId(1); }
+};
+
 struct HeadlessSoftKeyHost : SoftKeyHost {
-    int CurrentProfileId() const override { return 1; }
-    int CurrentLayer() const override { return 0; }
     void QueueMacro(int) override {}
     void SwitchProfile(int) override {}
 };

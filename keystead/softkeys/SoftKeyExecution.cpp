@@ -37,9 +37,10 @@ platform::KeyTable BuildKeyTable(const std::vector<KeyMacroData>& assignments, s
     return table;
 }
 
-SoftKeyExecution::SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store, SoftKeyHost& host,
+SoftKeyExecution::SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store,
+                                   const keystead::base::SessionState& session, SoftKeyHost& host,
                                    platform::Clipboard& clipboard, platform::Shell& shell, PauseFunction pause)
-    : vhid_(vhid), monitor_(monitor), store_(store), host_(host), clipboard_(clipboard), shell_(shell),
+    : vhid_(vhid), monitor_(monitor), store_(store), session_(session), host_(host), clipboard_(clipboard), shell_(shell),
       pause_(std::move(pause))
 {
 }
@@ -81,7 +82,7 @@ void SoftKeyExecution::RefreshKeyTable()
             assignments.push_back(key);
         }
     } else {
-        store_.GetLayerAssignments(host_.CurrentProfileId(), host_.CurrentLayer(), assignments);
+        store_.GetLayerAssignments(session_.ProfileId(), session_.Layer(), assignments);
     }
     const platform::KeyTable table = BuildKeyTable(assignments, keyMap_);
     monitor_.SendKeyTable(table);

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/SessionState.h"
 #include "platform/desktop/Clipboard.h"
 #include "platform/process/Shell.h"
 #include "softkeys/FilterMonitor.h"
@@ -13,12 +14,10 @@
 class DataStore;
 class DriverInstaller;
 
-// What the software key execution needs from the main window.
+// What the software key execution asks of the main window.
 class SoftKeyHost {
 public:
     virtual ~SoftKeyHost() = default;
-    virtual int CurrentProfileId() const = 0;
-    virtual int CurrentLayer() const = 0;
     // Appends a macro to the worker's play queue (under the queue lock).
     virtual void QueueMacro(int macroId) = 0;
     // Makes the profile current and shows its assignments on the keyboard picture.
@@ -27,11 +26,12 @@ public:
 
 // Carries out key functions on the PC: keeps the filter's key table in step with the current
 // profile's assignments, and answers each key event of the filter with injections through the
-// virtual device or a macro for the worker.
+// virtual device or a macro for the worker. The current profile and layer are the session's.
 class SoftKeyExecution {
 public:
-    SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store, SoftKeyHost& host,
-                     platform::Clipboard& clipboard, platform::Shell& shell, PauseFunction pause = RealPause());
+    SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store, const keystead::base::SessionState& session,
+                     SoftKeyHost& host, platform::Clipboard& clipboard, platform::Shell& shell,
+                     PauseFunction pause = RealPause());
 
     // Start-up: finds the virtual device, reinstalling the drivers once when it is missing, then
     // registers the key-event handler and opens the filter. False when the virtual device is still
@@ -66,6 +66,7 @@ private:
     VHidev& vhid_;
     FilterMonitor& monitor_;
     DataStore& store_;
+    const keystead::base::SessionState& session_;
     SoftKeyHost& host_;
     platform::Clipboard& clipboard_;
     platform::Shell& shell_;

@@ -12,13 +12,8 @@ namespace devtest {
 
 struct RecordingHost : keystead::device::WorkerHost {
     std::vector<std::string> calls;
-    int profile = 1;
-    int layer = 0;
-    int deviceType = 201;
     keystead::device::KeyIndexMap positions;
     unsigned pageFlags = 0x07;
-    bool visible = true;
-    int tab = 0;
     int lightMode = 0;
     int lightFunc = 0;
     int lightOption = 0;
@@ -34,20 +29,17 @@ struct RecordingHost : keystead::device::WorkerHost {
     void SetStatusText(int text) override { Record("text " + std::to_string(text)); }
     void ApplyConnectionMode(int mode) override { Record("mode " + std::to_string(mode)); }
     void ShowDevicePages(bool show) override { Record(show ? "pages" : "home"); }
-    int CurrentProfileId() override { return profile; }
-    int CurrentLayer() override { return layer; }
-    int CurrentDeviceType() override { return deviceType; }
     keystead::device::KeyIndexMap KeyPositions() override { return positions; }
     unsigned PageFlags() override { return pageFlags; }
     void EnableMainWindow(bool enable) override { Record(enable ? "enable" : "disable"); }
     void CloseWaitDialog() override { Record("close wait"); }
-    void ReloadMacroList() override { Record("macros"); }
-    void ReloadProfileList() override { Record("profiles"); }
+    void ReloadPage(int page) override
+    {
+        namespace Page = keystead::base::PageIndex;
+        Record(page == Page::Macros ? "macros" : page == Page::Keys ? "profiles" : page == Page::Lighting ? "lighting" : "page");
+    }
     void RefreshKeyTable() override { Record("key table"); }
-    void ReloadLightingPage() override { Record("lighting"); }
     void StartMusicAnalyser() override { Record("analyser"); }
-    bool IsMainWindowVisible() override { return visible; }
-    int CurrentTabIndex() override { return tab; }
     int CurrentLightMode() override { return lightMode; }
     int CurrentLightConfigFunc() override { return lightFunc; }
     int CurrentLightOption() override { return lightOption; }
@@ -58,14 +50,16 @@ struct StackRig : SimRig {
     DataStore store;
     keystead::device::WorkerQueues queues;
     RecordingHost host;
-    keystead::device::DeviceWorker worker{queues, *link, store, host, clock};
+    keystead::base::SessionState session;
+    keystead::device::DeviceWorker worker{queues, *link, store, host, session, clock};
     std::shared_ptr<platform::SimulatedKeyboard> keyboard;
 
     // A keyboard of the given type, plugged in with `mode`, detected by task 1.
     explicit StackRig(int deviceType = 201, int mode = 0, bool detect = true)
     {
         store.OpenDatabaseFile(L":memory:");
-        host.deviceType = deviceType;
+        session.SetProfileId(1);
+        session.SetDeviceType(deviceType);
         // Usages 4 (A) to 29 (Z) sit at positions 0 to 25; the space bar (0x2C) at 109.
         for (int code = 4; code <= 29; ++code)
             host.positions[code] = code - 4;
@@ -149,8 +143,8 @@ struct StackRig : SimRig {
     void Assign(int keyCode, int kind, int value)
     {
         KeyMacroData k;
-        k.profile = host.profile;
-        k.fn_layer = host.layer;
+        k.profile = session.ProfileId();
+        k.fn_layer = session.Layer();
         k.key_code = keyCode;
         k.macro_type = kind;
         k.macro_value = value;

@@ -157,8 +157,8 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
     const Case cases[] = {
         {"music effect shown", [](StackRig&) {}, true},
         {"screen effect shown", [](StackRig& r) { r.host.lightFunc = 0x400; }, true},
-        {"hidden window", [](StackRig& r) { r.host.visible = false; }, false},
-        {"another tab", [](StackRig& r) { r.host.tab = 2; }, false},
+        {"hidden window", [](StackRig& r) { r.session.SetWindowShown(false); }, false},
+        {"another tab", [](StackRig& r) { r.session.SetCurrentTab(2); }, false},
         {"plain effect", [](StackRig& r) { r.host.lightFunc = 0x01; }, false},
         {"dark picture", [](StackRig& r) { r.host.picture = {{0x04, 1}, {0x05, 0}}; }, false},
         {"tasks queued",
@@ -171,7 +171,7 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StackRig rig(100);
-        rig.host.tab = 3;
+        rig.session.SetCurrentTab(3);
         rig.host.lightFunc = 0x200;
         rig.host.picture = {{0x04, 0x0000FF}, {0x05, 0x000001}, {0x2C, 0x00FF00}};
         c.change(rig);
@@ -198,7 +198,7 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
     // Family B and connection modes other than 0 never stream.
     for (const auto& [type, mode] : {std::pair{201, 0}, std::pair{100, 1}}) {
         StackRig rig(type, mode);
-        rig.host.tab = 3;
+        rig.session.SetCurrentTab(3);
         rig.host.lightFunc = 0x200;
         rig.host.picture = {{0x04, 0x0000FF}};
         rig.worker.Cycle();
@@ -299,11 +299,10 @@ TEST(Worker, ColourStreamKeepsSixtyFramesASecond)
     };
     StackRig rig(100);
     ChangingHost host;
-    host.deviceType = 100;
     host.positions = rig.host.positions;
-    host.tab = 3;
     host.lightFunc = 0x200;
-    DeviceWorker worker(rig.queues, *rig.link, rig.store, host, rig.clock);
+    rig.session.SetCurrentTab(3);
+    DeviceWorker worker(rig.queues, *rig.link, rig.store, host, rig.session, rig.clock);
     worker.RunDetection();
     const std::int64_t start = rig.clock.NowMicros();
     worker.Start();

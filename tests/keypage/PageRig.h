@@ -91,9 +91,6 @@ public:
 };
 
 struct PageSoftKeyHost : SoftKeyHost {
-    KeyPage* page = nullptr;
-    int CurrentProfileId() const override { return page ? page->CurrentProfileId() : 0; }
-    int CurrentLayer() const override { return 0; }
     void QueueMacro(int) override {}
     void SwitchProfile(int) override {}
 };
@@ -143,21 +140,20 @@ public:
         virtualDevice = ownedDevice.get();
         vhid = std::make_unique<VHidev>(std::move(ownedDevice));
         monitor = std::make_unique<FilterMonitor>(std::move(ownedFilter));
-        execution = std::make_unique<SoftKeyExecution>(*vhid, *monitor, store, softKeyHost, clipboard, shell,
+        // The page, the soft keys and the worker share the session state, as in the program,
+        // where no profile is current before the list loads.
+        device.session.SetProfileId(0);
+        execution = std::make_unique<SoftKeyExecution>(*vhid, *monitor, store, device.session, softKeyHost, clipboard, shell,
                                                        [](int) {});
         sink.execution = execution.get();
         files = std::make_unique<platform::ScriptedFileDialog>(dir / "answers", dir / "chooser.log");
-        page = std::make_unique<KeyPage>(window, store, host, sink, *files, macroList);
-        softKeyHost.page = page.get();
+        page = std::make_unique<KeyPage>(window, store, device.session, host, sink, *files, macroList);
         window.onInit = [this](PageWindow& w, Rect client) {
             auto* container = static_cast<MTabLayout*>(w.CreateControl(L"MTabLayout", 900, Rect(80, 50, client.right - 1, client.bottom - 1)));
             page->Create(*container, client);
         };
         // The upload of worker task 6, on the simulated keyboard, for the page's current profile.
-        host.onUpload = [this] {
-            device.host.profile = page->CurrentProfileId();
-            device.Run(keystead::device::Task::UploadKeys);
-        };
+        host.onUpload = [this] { device.Run(keystead::device::Task::UploadKeys); };
     }
     ~PageRig()
     {

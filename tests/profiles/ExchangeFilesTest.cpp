@@ -391,7 +391,7 @@ TEST_F(ExchangeTest, NamesFromFileNamesLoseControlCharactersAndExportsStayXml)
 {
     ItemList profileList, macroList;
     Host host;
-    ProfileManager profiles(other, profileList, host);
+    ProfileManager profiles(other, profileList, host, host.session);
     ExchangeCommands commands(other, profiles, profileList, macroList, host);
     const std::string name = "Ev\x01il\x07 \x1B[1m";
     testenv::WriteFile(dir / (name + ".xml"), Fixture("profile.xml"));
@@ -420,7 +420,7 @@ TEST_F(ExchangeTest, ImportWithTheProfileListFullShowsTheLimitAndChangesNothing)
 {
     ItemList profileList, macroList;
     Host host;
-    ProfileManager profiles(other, profileList, host);
+    ProfileManager profiles(other, profileList, host, host.session);
     ExchangeCommands commands(other, profiles, profileList, macroList, host);
     testenv::WriteFile(dir / "Race.xml", Fixture("profile.xml"));
     testenv::WriteFile(dir / "Big.xml", ProfileText(1, kMaxImportMacros + 1, 1));
@@ -440,7 +440,7 @@ TEST_F(ExchangeTest, CommandsActOnTheLists)
 {
     ItemList profileList, macroList;
     Host host;
-    ProfileManager profiles(other, profileList, host);
+    ProfileManager profiles(other, profileList, host, host.session);
     ExchangeCommands commands(other, profiles, profileList, macroList, host);
 
     // Nothing selected: a message, no file.

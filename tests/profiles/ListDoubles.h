@@ -1,5 +1,6 @@
 #pragma once
 #include "base/ItemListView.h"
+#include "base/SessionState.h"
 #include "profiles/ProfileHost.h"
 
 #include <string>
@@ -67,9 +68,11 @@ class Host : public ProfileHost {
 public:
     std::vector<std::wstring> calls;
     int answer = 1;
+    // Where the profile list keeps the current profile (the main window's in the program).
+    keystead::base::SessionState session;
 
-    void ReloadKeyPage(int p) override { calls.push_back(L"reload " + std::to_wstring(p)); }
-    void RefreshKeyTable(int p) override { calls.push_back(L"table " + std::to_wstring(p)); }
+    void ShowProfileKeys() override { calls.push_back(L"reload " + std::to_wstring(session.ProfileId())); }
+    void ApplyKeyTable() override { calls.push_back(L"table " + std::to_wstring(session.ProfileId())); }
     void EnableKeyPicture(bool on) override { calls.push_back(on ? L"picture on" : L"picture off"); }
     void QueueProfileUpload() override { calls.push_back(L"upload"); }
     int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) override

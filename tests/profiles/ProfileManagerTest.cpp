@@ -114,7 +114,7 @@ protected:
     DataStore store;
     ItemList list;
     Host host;
-    ProfileManager profiles{store, list, host};
+    ProfileManager profiles{store, list, host, host.session};
 };
 
 TEST_F(ProfileManagerTest, EmptyDatabaseGetsThreeDefaultProfiles)

@@ -35,7 +35,7 @@ TEST_F(SoftKeyFixture, PressRacingRefreshLeavesNothingDown)
     int stuck = 0;
     for (int i = 0; i < 10000; ++i) {
         filter_->PressPhysicalKey(kKey, true);  // the monitor takes it while the table changes
-        host_.profile = 1 + i % 2;
+        session_.SetProfileId(1 + i % 2);
         exec_->RefreshKeyTable();
         filter_->PressPhysicalKey(kKey, false);
         ASSERT_TRUE(filter_->WaitUntilHandled());

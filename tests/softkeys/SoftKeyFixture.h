@@ -14,8 +14,6 @@
 
 class RecordingHost : public SoftKeyHost {
 public:
-    int CurrentProfileId() const override { return profile; }
-    int CurrentLayer() const override { return 0; }
     void QueueMacro(int macroId) override
     {
         std::lock_guard lock(mutex);
@@ -29,7 +27,6 @@ public:
         return queued;
     }
 
-    int profile = 1;
     std::mutex mutex;
     std::vector<int> queued;
     std::vector<int> switchedTo;
@@ -70,7 +67,8 @@ protected:
         vhid_ = std::make_unique<VHidev>(std::move(device));
         monitor_ = std::make_unique<FilterMonitor>(std::move(filter));
         EXPECT_TRUE(store_.OpenDatabaseFile(L":memory:"));
-        exec_ = std::make_unique<SoftKeyExecution>(*vhid_, *monitor_, store_, host_, clipboard_, shell_,
+        session_.SetProfileId(1);
+        exec_ = std::make_unique<SoftKeyExecution>(*vhid_, *monitor_, store_, session_, host_, clipboard_, shell_,
                                                    [this](int ms) { pauses_.push_back(ms); });
     }
     ~SoftKeyFixture() override { monitor_->StopMonitor(); }
@@ -111,6 +109,7 @@ protected:
     }
 
     DataStore store_;
+    keystead::base::SessionState session_;
     RecordingHost host_;
     RecordingClipboard clipboard_;
     RecordingShell shell_;

@@ -103,7 +103,7 @@ public:
 
     ShotWindow()
     {
-        auto owned = std::make_unique<KeyPage>(*this, store, host, table, chooser, macros);
+        auto owned = std::make_unique<KeyPage>(*this, store, State(), host, table, chooser, macros);
         page = owned.get();
         SetPage(1, std::move(owned));
     }

@@ -65,10 +65,11 @@ int main(int argc, char** argv)
     auto filter = std::make_unique<platform::SimulatedFilterDevice>(argv[2]);
     platform::SimulatedFilterDevice* keys = filter.get();
     FilterMonitor monitor(std::move(filter));
+    HeadlessSessionState session;
     HeadlessSoftKeyHost host;
     HeadlessClipboard clipboard;
     HeadlessShell shell;
-    SoftKeyExecution exec(vhid, monitor, store, host, clipboard, shell);
+    SoftKeyExecution exec(vhid, monitor, store, session, host, clipboard, shell);
 
     platform::InstallFatalSignalHandlers();
 

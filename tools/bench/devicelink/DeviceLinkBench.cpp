@@ -82,20 +82,13 @@ struct StreamingHost : WorkerHost {
     void SetStatusText(int) override {}
     void ApplyConnectionMode(int) override {}
     void ShowDevicePages(bool) override {}
-    int CurrentProfileId() override { return 1; }
-    int CurrentLayer() override { return 0; }
-    int CurrentDeviceType() override { return 100; }
     KeyIndexMap KeyPositions() override { return Positions(); }
     unsigned PageFlags() override { return 0x07; }
     void EnableMainWindow(bool) override {}
     void CloseWaitDialog() override {}
-    void ReloadMacroList() override {}
-    void ReloadProfileList() override {}
+    void ReloadPage(int) override {}
     void RefreshKeyTable() override {}
-    void ReloadLightingPage() override {}
     void StartMusicAnalyser() override {}
-    bool IsMainWindowVisible() override { return true; }
-    int CurrentTabIndex() override { return kLightingTabIndex; }
     int CurrentLightMode() override { return 0; }
     int CurrentLightConfigFunc() override { return kConfigFuncMusic; }
     int CurrentLightOption() override { return 0; }
@@ -116,7 +109,11 @@ void StreamThroughWorker(double seconds)
     store.OpenDatabaseFile(L":memory:");
     WorkerQueues queues;
     StreamingHost host;
-    DeviceWorker worker(queues, *rig.link, store, host);
+    keystead::base::SessionState session;
+    session.SetProfileId(1);
+    session.SetDeviceType(100);
+    session.SetCurrentTab(kLightingTabIndex);
+    DeviceWorker worker(queues, *rig.link, store, host, session);
     queues.PushTask(Task::DetectAfterArrival);
     std::vector<DeviceEntry> modes(1);
     modes[0].name = L"Bench";

@@ -56,10 +56,11 @@ int main()
     auto filter = std::make_unique<platform::SimulatedFilterDevice>();
     platform::SimulatedFilterDevice* keys = filter.get();
     FilterMonitor monitor(std::move(filter));
+    HeadlessSessionState session;
     HeadlessSoftKeyHost host;
     HeadlessClipboard clipboard;
     HeadlessShell shell;
-    SoftKeyExecution exec(vhid, monitor, store, host, clipboard, shell);
+    SoftKeyExecution exec(vhid, monitor, store, session, host, clipboard, shell);
     if (!vhid.ReopenVirtualDevice())
         return 2;
     exec.Connect();
