@@ -263,6 +263,8 @@ int KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, Lumo::LPARAM lParam)
 
 Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam)
 {
+    if (PassInputToOpenPrompt(*this, message, wParam, lParam))
+        return 0;
     switch (message) {
     case InstanceMessages::kExitRequest:
         if (lParam == InstanceMessages::kExitCode)
@@ -408,6 +410,14 @@ void KeyboardDlg::OpenWebsite()
 }
 
 void KeyboardDlg::ShowWaitDialog() { wait_->Show(this); }
+
+void KeyboardDlg::UploadProfile()
+{
+    if (!session_)
+        return;
+    session_->QueueTask(device::Task::UploadKeys);
+    ShowWaitDialog();
+}
 
 void KeyboardDlg::OnDeviceListPressed()
 {

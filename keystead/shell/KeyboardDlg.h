@@ -81,6 +81,8 @@ public:
     void OnCloseButton();
     // Runs the wait indicator of an upload modally; the worker ends it.
     void ShowWaitDialog();
+    // Queues the upload of the current profile's key assignments to the keyboard and waits for it.
+    void UploadProfile();
 
     // Every text of the window and of its pages again from the current language file.
     void ApplyLanguage();

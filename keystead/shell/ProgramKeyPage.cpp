@@ -10,9 +10,9 @@
 namespace keystead::shell {
 
 ProgramKeyPage::ProgramKeyPage(Lumo::MDialog& window, base::SessionState& session, ProgramSoftKeys& softKeys,
-    MessageBoxFunction showMessageBox)
+    MessageBoxFunction showMessageBox, UploadFunction uploadProfile)
     : window_(window), session_(session), softKeys_(softKeys), showMessageBox_(std::move(showMessageBox)),
-      files_(platform::MakeDesktopFileDialog())
+      uploadProfile_(std::move(uploadProfile)), files_(platform::MakeDesktopFileDialog())
 {
 }
 
@@ -50,8 +50,14 @@ void ProgramKeyPage::ShowSystemMessage(const std::wstring& message, const std::w
     ShowMessageBox(message, caption, 0);
 }
 
-// Until the window runs the device worker, an upload is the key table's refresh alone.
-void ProgramKeyPage::QueueProfileUpload() { softKeys_.RefreshKeyTable(); }
+// After a profile was deleted. The key table is refreshed as well: the software execution keeps
+// the table it was handed, which would go on carrying out the deleted profile's keys.
+void ProgramKeyPage::QueueProfileUpload()
+{
+    softKeys_.RefreshKeyTable();
+    if (uploadProfile_)
+        uploadProfile_();
+}
 
 int ProgramKeyPage::RunModal(Lumo::MDialog& dialog) { return dialog.ShowModal(); }
 

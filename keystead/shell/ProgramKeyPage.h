@@ -22,9 +22,11 @@ namespace keystead::shell {
 class ProgramKeyPage : private keys::KeyPageHost, private KeyTableSink {
 public:
     using MessageBoxFunction = std::function<int(const std::wstring& message, const std::wstring& caption, int style)>;
+    // Uploads the current profile's key assignments to the keyboard behind the wait dialog.
+    using UploadFunction = std::function<void()>;
 
     ProgramKeyPage(Lumo::MDialog& window, base::SessionState& session, ProgramSoftKeys& softKeys,
-        MessageBoxFunction showMessageBox);
+        MessageBoxFunction showMessageBox, UploadFunction uploadProfile);
     ~ProgramKeyPage() override;
 
     // The page for the window, its imports appending macros to `macroList` (the macro page's);
@@ -52,6 +54,7 @@ private:
     base::SessionState& session_;
     ProgramSoftKeys& softKeys_;
     MessageBoxFunction showMessageBox_;
+    UploadFunction uploadProfile_;
     std::unique_ptr<platform::FileDialog> files_;
     keys::KeyPage* page_ = nullptr;
 };

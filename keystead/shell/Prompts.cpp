@@ -224,4 +224,15 @@ void CloseOwnPrompts()
         Lumo::PostMessageW(dialog->GetSafeHwnd(), Lumo::WM_CLOSE, param, 0);
 }
 
+bool PassInputToOpenPrompt(Lumo::MWindow& window, UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam)
+{
+    if (message < Lumo::WM_MOUSEMOVE || message > Lumo::WM_RBUTTONDBLCLK || OpenPrompts().empty())
+        return false;
+    Lumo::MDialog& prompt = *OpenPrompts().back().first;
+    const Lumo::Point at = prompt.ScreenToClient(
+        window.ClientToScreen(Lumo::Point{Lumo::GET_X_LPARAM(lParam), Lumo::GET_Y_LPARAM(lParam)}));
+    Lumo::PostMessageW(prompt.GetSafeHwnd(), message, wParam, Lumo::MAKELPARAM(at.x, at.y));
+    return true;
+}
+
 } // namespace keystead::shell

@@ -69,4 +69,9 @@ private:
 // Closes every open prompt of this process: message boxes with result 2, the others with 0.
 void CloseOwnPrompts();
 
+// Mouse input posted to `window` (by another program) while a prompt is open goes to the
+// innermost prompt, at the same place on the screen, as the desktop's own input would: the
+// window under a modal prompt takes none. True when it was passed on.
+bool PassInputToOpenPrompt(Lumo::MWindow& window, Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam);
+
 } // namespace keystead::shell

@@ -33,9 +33,12 @@ int KeysteadMain()
     ProgramSoftKeys softKeys;
     KeyboardDlg window;
     window.SetConfigPath(ProductConfigPath());
-    keystead::shell::ProgramKeyPage keyPage(window, window.State(), softKeys, [&window](const std::wstring& message, const std::wstring& caption, int style) {
-        return keystead::shell::ShowMessageBox(message, &window, caption, style);
-    });
+    keystead::shell::ProgramKeyPage keyPage(
+        window, window.State(), softKeys,
+        [&window](const std::wstring& message, const std::wstring& caption, int style) {
+            return keystead::shell::ShowMessageBox(message, &window, caption, style);
+        },
+        [&window] { window.UploadProfile(); });
     keystead::shell::ProgramMacroPage macroPage(window, softKeys, keyPage);
     std::unique_ptr<keystead::macros::MacroPage> macros = macroPage.MakePage();
     window.SetPage(1, keyPage.MakePage(macros->MacroList()));

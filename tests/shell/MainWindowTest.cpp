@@ -3,6 +3,7 @@
 // channel, as another program could post them to the window.
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/InstanceGuard.h"
+#include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
 #include "base/AppPaths.h"
 #include "keycodes/KeyFunction.h"
@@ -15,13 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
 using namespace programrig;
 
 constexpr const char* kModel =
-    "<keyboard name=\"Win K\" device_type=\"201\" device_info=\"k\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
+    "<keyboard name=\"Win K\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
     "pid=\"4B01\" product_name=\"Win K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
 constexpr const char* kDevice = "Window Board";
 constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
@@ -30,7 +32,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "language", program_.Path("language"), fs::copy_options::recursive);
+        for (const char* folder : {"language", "layouts"})
+            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, program_.Path(folder), fs::copy_options::recursive);
     }
 
     pid_t Start()
@@ -38,7 +41,18 @@ protected:
         seen_ = Lines().size(); // what earlier runs wrote is not this run's
         const pid_t pid = Spawn({program_.Path("keystead")});
         EXPECT_GT(pid, 0);
+        started_.push_back(pid);
         return pid;
+    }
+
+    // A failed test leaves no program behind.
+    void TearDown() override
+    {
+        for (const pid_t pid : started_)
+            if (pid > 0 && Running(pid)) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
     }
 
     // Waits until the UI log holds a line that starts with `prefix`, after the lines seen so far.
@@ -77,6 +91,26 @@ protected:
         const std::int64_t at = (std::int64_t(y) << 16) | x;
         return Post({{kMouseMove, 0, at}, {kButtonDown, 1, at}, {kButtonUp, 0, at}});
     }
+    // Waits until `done` holds, asking again every 20 ms.
+    static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 60s)
+    {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+    // Presses and releases a key on the simulated filter: true when the program held it back.
+    static bool KeyHeld(int usage)
+    {
+        std::string reply, ignored;
+        const bool sent = platform::SendSimulatorCommand(
+            platform::SimulatedFilterControlPath(), "press " + std::to_string(usage), reply);
+        platform::SendSimulatorCommand(platform::SimulatedFilterControlPath(), "release " + std::to_string(usage), ignored);
+        return sent && reply == "held\n";
+    }
     static bool RequestExit() { return Post({{InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode}}); }
 
     void WriteExitMode(const std::string& mode)
@@ -96,6 +130,7 @@ protected:
     testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
     ProgramFolder program_{kDevice, kModel};
     size_t seen_ = 0;
+    std::vector<pid_t> started_;
 };
 
 TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
@@ -225,6 +260,45 @@ TEST_F(MainWindowTest, KeyDataRequestRunsTheRowsFunction)
     while (testenv::ReadFile(opened).value_or("").empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(testenv::ReadFile(opened).value_or(""), "http://www.example.org\n");
+
+    ASSERT_TRUE(RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// The key page in the running program: an assignment reaches the software key table at once; a
+// deleted profile makes the one before it current and uploads its keys to the keyboard.
+TEST_F(MainWindowTest, KeyPageChangesReachTheKeyTableAndTheKeyboard)
+{
+    constexpr int kQ = 0x14, kZ = 0x1D;
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+    ASSERT_FALSE(KeyHeld(kQ));
+
+    // Q on the keyboard picture, then Z in the function picker below it (positions of the
+    // 1280 x 720 window with the K2 Pro's layout).
+    ASSERT_TRUE(Click(254, 274));
+    ASSERT_TRUE(Click(492, 667));
+    ASSERT_TRUE(WaitUntil([] { return KeyHeld(kQ); })) << "the assignment did not reach the key table";
+    const auto input = softkeylog::Read(user_.Root() / "input.log");
+    EXPECT_NE(std::find(input.reports.begin(), input.reports.end(), softkeylog::KeyDown(kZ)), input.reports.end())
+        << "Q did not type Z";
+
+    // Profile 2 (the second row of the profile list) has no assignments.
+    ASSERT_TRUE(Click(168, 574));
+    ASSERT_TRUE(WaitUntil([] { return !KeyHeld(kQ); }));
+
+    // Delete it and confirm: profile 1 is current again, in the key table and on the keyboard.
+    // The question sits in the middle of the window; its first button 570, 435.
+    ASSERT_TRUE(Click(151, 501));
+    ASSERT_TRUE(WaitForLine("prompt MessageBox", pid));
+    ASSERT_TRUE(Click(570, 435));
+    ASSERT_TRUE(WaitForLine("prompt WaitDlg", pid)) << "no upload was queued";
+    std::string state;
+    EXPECT_TRUE(WaitUntil([&state] {
+        return platform::SendSimulatorCommand(platform::SimulatorControlPath(), "state", state) &&
+               state.find("function slots 1:20=29\n") != std::string::npos;
+    })) << state;
+    EXPECT_TRUE(KeyHeld(kQ));
 
     ASSERT_TRUE(RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
