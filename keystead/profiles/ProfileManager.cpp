@@ -112,7 +112,7 @@ void ProfileManager::DeleteProfileItem()
     m_list.SetCurSel(sel > 0 ? sel - 1 : 0);
     m_session.SetProfileId(static_cast<int>(m_list.GetItemData(m_list.GetCurSel())));
     m_host.ShowProfileKeys();
-    // A deleted profile's keys may still be on the keyboard: upload instead of refreshing the table.
+    // A deleted profile's keys may still be on the keyboard: the new current profile goes up to it.
     m_host.QueueProfileUpload();
 }
 
