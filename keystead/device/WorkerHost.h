@@ -40,6 +40,8 @@ class MacroPlayer {
 public:
     virtual ~MacroPlayer() = default;
     virtual void PlayMacro(int macroId) = 0;
+    // At exit: the macro being played ends before its next event, and nothing plays any more.
+    virtual void Stop() = 0;
 };
 
 // The update tasks: 12 software check, 13 firmware check (which reads the keyboard's version

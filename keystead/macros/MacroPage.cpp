@@ -360,15 +360,17 @@ void MacroPage::ShowRecordingButtons(bool recording)
 
 void MacroPage::EnableEditing(bool enabled)
 {
-    EnableControls(enabled);
+    EnableControls(enabled, enabled);
     host_.EnablePageTabs(enabled);
 }
 
-void MacroPage::EnableControls(bool enabled)
+void MacroPage::EnableControls(bool editing, bool making)
 {
-    const bool any = enabled && list_.GetItemCount() > 0;
+    const bool any = editing && list_.GetItemCount() > 0;
     for (Lumo::MControl* control : controls_.editing)
         control->SetEnabled(any ? 1 : 0);
+    for (Lumo::MControl* control : controls_.making)
+        control->SetEnabled(making ? 1 : 0);
     controls_.fixedDelay->SetEnabled(any && DelayMode() == MacroDelayType::Fixed ? 1 : 0);
 }
 

@@ -58,7 +58,8 @@ private:
     void AppendEvent(const RecordedEvent& event) override;
 
     bool Ready() const { return events_ != nullptr; }
-    void EnableControls(bool enabled);
+    // The editing controls while the list holds a macro; add and import unless `making` is off.
+    void EnableControls(bool editing, bool making = true);
     void OnClick(Lumo::UINT id);
     void ShowMacro();
     void AddMacro();

@@ -106,7 +106,7 @@ bool MacroPageControls::CreateList()
         Lumo::MButton* button = MakeButton(*container, id);
         if (!button)
             return false;
-        editing.push_back(button);
+        (id == kAddMacro || id == kImportMacro ? making : editing).push_back(button);
     }
     editing.push_back(macros);
     return true;

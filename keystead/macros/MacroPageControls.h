@@ -41,6 +41,9 @@ struct MacroPageControls : MacroPageIds {
     Lumo::MButton* stop = nullptr;
     // Enabled together while the list holds a macro, disabled while recording.
     std::vector<Lumo::MControl*> editing;
+    // What makes a macro (add, import): disabled only while recording, so an empty list can
+    // still get its first macro.
+    std::vector<Lumo::MControl*> making;
 
 private:
     bool CreateList();

@@ -28,8 +28,7 @@ public:
     MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time = {});
 
     void PlayMacro(int macroId) override;
-    // At exit: the macro being played ends before its next event, and nothing is played any more.
-    void Stop();
+    void Stop() override;
 
 private:
     int64_t Now() const;

@@ -34,8 +34,16 @@ void DeviceSession::LoadProductConfiguration()
 
 void DeviceSession::StartWorker() { worker_->Start(); }
 
+void DeviceSession::SetMacroPlayer(device::MacroPlayer* player)
+{
+    player_ = player;
+    worker_->SetMacroPlayer(player);
+}
+
 void DeviceSession::StopWorker()
 {
+    if (player_)
+        player_->Stop(); // a long macro must not hold the worker's end back
     if (worker_)
         worker_->Stop();
 }

@@ -37,6 +37,9 @@ public:
     // The software key table is refreshed through this (the software key execution).
     void SetKeyTableRefresh(std::function<void()> refresh) { refreshKeyTable_ = std::move(refresh); }
     void SetUpdateTaskRunner(device::UpdateTaskRunner* runner) { worker_->SetUpdateTaskRunner(runner); }
+    // What plays the macros the software key execution queues (QueueMacro, any thread).
+    void SetMacroPlayer(device::MacroPlayer* player);
+    void QueueMacro(int macroId) { queues_.PushPlay(macroId); }
 
     // Reads the product configuration (with the default model and the device watcher).
     void LoadProductConfiguration();
@@ -98,6 +101,7 @@ private:
     DataStore store_;
     device::WorkerQueues queues_;
     std::unique_ptr<device::DeviceWorker> worker_;
+    device::MacroPlayer* player_ = nullptr;
     std::unique_ptr<platform::DeviceWatcher> watcher_;
     ProductConfig config_;
     mutable std::mutex layoutLock_; // the layout, read by the worker

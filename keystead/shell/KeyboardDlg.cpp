@@ -223,6 +223,8 @@ int KeyboardDlg::OnInitDialog()
     AddTrayIcon();
     session_ = std::make_unique<DeviceSession>(*this, state_, configPath_);
     session_->SetKeyTableRefresh(softKeys_.refreshKeyTable);
+    if (softKeys_.attachSession)
+        softKeys_.attachSession(*session_);
     session_->LoadProductConfiguration();
     updates_ = std::make_unique<UpdateSession>(*session_, *this, configPath_, [this] { RunExitRoutine(); });
     session_->SetUpdateTaskRunner(updates_.get());

@@ -63,6 +63,8 @@ public:
         std::function<void()> refreshKeyTable;
         std::function<void()> release;
         std::function<void(long long)> runKeyData;
+        // Once the device session exists: its worker plays the macros keys queue.
+        std::function<void(DeviceSession&)> attachSession;
     };
     void SetSoftKeyHooks(SoftKeyHooks hooks) { softKeys_ = std::move(hooks); }
     void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }

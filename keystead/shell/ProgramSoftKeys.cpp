@@ -27,6 +27,7 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base
         return false;
     monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
     execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, session, host_, clipboard_, platform::GetSystemShell());
+    player_ = std::make_unique<MacroPlayer>(vhid, store_);
     // No driver installation here: that asks the user, which is the main window's start-up.
     execution_->Connect();
     execution_->RefreshKeyTable();
@@ -46,8 +47,17 @@ void ProgramSoftKeys::RunKeyData(long long macroValue)
         execution_->RunKeyOtherData(int(macroValue));
 }
 
+void ProgramSoftKeys::SetMacroQueue(std::function<void(int macroId)> queue)
+{
+    std::lock_guard lock(host_.queueLock);
+    host_.queue = std::move(queue);
+}
+
 void ProgramSoftKeys::ShutDown()
 {
+    SetMacroQueue(nullptr);
+    if (player_)
+        player_->Stop();
     if (execution_)
         execution_->ShutDown();
     execution_.reset();

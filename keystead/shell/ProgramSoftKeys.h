@@ -3,9 +3,12 @@
 #include "softkeys/HeadlessHost.h"
 #include "softkeys/SoftKeyExecution.h"
 #include "lumo/Types.h"
+#include "macros/MacroPlayer.h"
 #include "store/DataStore.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // The running program's soft-key execution while no main window owns it: the default model's
@@ -34,13 +37,30 @@ public:
     // WM_KEYDOWN and WM_KEYUP (virtual-key code, scan code in bits 16 to 23) for a recording.
     void CaptureKeys(bool on, Lumo::HWND window);
 
+    // Plays macros through the virtual device; null until Start found it.
+    keystead::device::MacroPlayer* Player() { return player_.get(); }
+    // Where the macros that keys play go (the worker's play queue); called on the monitor thread.
+    void SetMacroQueue(std::function<void(int macroId)> queue);
+
     // The default model's database (open after Start, also when the virtual device is missing).
     DataStore& Store() { return store_; }
 
 private:
+    struct Host : HeadlessSoftKeyHost {
+        std::mutex queueLock; // the monitor thread queues while the window sets the queue
+        std::function<void(int)> queue;
+        void QueueMacro(int macroId) override
+        {
+            std::lock_guard lock(queueLock);
+            if (queue)
+                queue(macroId);
+        }
+    };
+
     DataStore store_;
-    HeadlessSoftKeyHost host_;
+    Host host_;
     platform::SdlClipboard clipboard_;
     std::unique_ptr<FilterMonitor> monitor_;
     std::unique_ptr<SoftKeyExecution> execution_;
+    std::unique_ptr<MacroPlayer> player_;
 };

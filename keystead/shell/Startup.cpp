@@ -6,6 +6,7 @@
 #include "platform/process/ProcessSignals.h"
 #include "platform/process/TerminationSignals.h"
 #include "base/DeviceName.h"
+#include "shell/DeviceSession.h"
 #include "shell/KeyboardDlg.h"
 #include "shell/ProcessEvents.h"
 #include "platform/text/TextCodec.h"
@@ -49,7 +50,11 @@ int KeysteadMain()
     // The soft keys read the window's session state until their ShutDown below.
     window.SetSoftKeyHooks({[&softKeys, &window] { return softKeys.Start(ProductConfigPath(), window.State()); },
         [&softKeys] { softKeys.RefreshKeyTable(); }, [&softKeys] { softKeys.ShutDown(); },
-        [&softKeys](long long macroValue) { softKeys.RunKeyData(macroValue); }});
+        [&softKeys](long long macroValue) { softKeys.RunKeyData(macroValue); },
+        [&softKeys](keystead::shell::DeviceSession& session) {
+            session.SetMacroPlayer(softKeys.Player());
+            softKeys.SetMacroQueue([&session](int macroId) { session.QueueMacro(macroId); });
+        }});
     const Lumo::DWORD style = Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;
     if (!window.Create(Lumo::HWND{}, Lumo::Manager::GetDeviceName().c_str(), style, 0,
             Lumo::Rect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight))) {

@@ -30,6 +30,7 @@ struct RecordingUpdates : UpdateTaskRunner {
 struct RecordingPlayer : MacroPlayer {
     std::vector<int> played;
     void PlayMacro(int macroId) override { played.push_back(macroId); }
+    void Stop() override {}
 };
 
 } // namespace

@@ -354,3 +354,28 @@ TEST_F(MacroPageTest, ARenameIsStoredAndAnEmptyNameIsRefusedWithTheOldNameBack)
     ASSERT_TRUE(store.GetMacro(macro, stored));
     EXPECT_EQ(stored.name, L"M") << "the other macro keeps its name";
 }
+
+TEST_F(MacroPageTest, DeletingTheLastMacroLeavesOnlyTheAddAndImportButtonsUsable)
+{
+    RecordAThenB();
+    const int before = host.keyTableChanges;
+    Click(MacroPage::kDeleteMacro);
+    EXPECT_EQ(Macros().GetItemCount(), 0);
+    EXPECT_EQ(Events().GetItemCount(), 0);
+    EXPECT_GT(host.keyTableChanges, before) << "keys that played it lose it";
+    for (UINT id : {MacroPage::kStartRecording, MacroPage::kCopyMacro, MacroPage::kEventList})
+        EXPECT_FALSE(Control(id).IsEnabled()) << id;
+    for (UINT id : {MacroPage::kAddMacro, MacroPage::kImportMacro})
+        EXPECT_TRUE(Control(id).IsEnabled()) << id;
+
+    // An empty list still gets its first macro, named with the word for macro.
+    for (int i = 1; i <= 2; ++i)
+        Click(MacroPage::kAddMacro);
+    std::vector<MacroData> all;
+    store.GetMacros(all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].name, L"Macro 1");
+    EXPECT_EQ(all[1].name, L"Macro 2");
+    EXPECT_EQ(page.SelectedMacroId(), all[1].macro_id);
+    EXPECT_TRUE(Control(MacroPage::kStartRecording).IsEnabled());
+}
