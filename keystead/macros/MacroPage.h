@@ -38,7 +38,7 @@ public:
     // The macro list for the exchange commands, usable before Create: an import appends to it.
     ItemListView& MacroList() { return list_; }
     // Reads the macros again (a new model, a restore of defaults): the first is shown.
-    void Reload();
+    void Reload() override;
     int SelectedMacroId() const override;
     int CaptureMode() const { return recorder_.CaptureMode(); }
     int CapturedKey() const { return capturedKey_; }
