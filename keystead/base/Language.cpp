@@ -1,12 +1,12 @@
 #include "base/Language.h"
 
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/IniFile.h"
 #include "platform/text/TextCodec.h"
 #include "base/AppPaths.h"
 
 #include <atomic>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 std::atomic<int> g_currentLanguageId{0};
@@ -39,33 +39,10 @@ public:
     }
 
 private:
-    struct Stamp {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
-        bool operator==(const Stamp& o) const
-        {
-            return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-        }
-    };
-
-    static Stamp StampOf(const std::string& path)
-    {
-        Stamp s;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            s = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-        }
-        return s;
-    }
-
     void Refresh(const std::wstring& path)
     {
         const std::string file = platform::ToUtf8(path);
-        const Stamp stamp = StampOf(file);
+        const platform::FileStamp stamp = platform::StampOf(file);
         if (m_loaded && path == m_path && stamp == m_stamp)
             return;
         m_file.Clear();
@@ -79,7 +56,7 @@ private:
     std::mutex m_lock;
     std::wstring m_folder;
     std::wstring m_path;
-    Stamp m_stamp;
+    platform::FileStamp m_stamp;
     bool m_loaded = false;
     platform::IniFile m_file;
 };

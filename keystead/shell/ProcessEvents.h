@@ -1,5 +1,6 @@
 #pragma once
 #include "lumo/Types.h"
+#include "platform/process/ReadinessWait.h"
 
 #include <thread>
 
@@ -26,8 +27,8 @@ private:
     platform::ChannelMessageQueue& messages_;
     platform::TerminationSignals& signals_;
     Lumo::HWND window_;
-    int stopFd_ = -1;
-    std::thread thread_;
+    platform::ReadinessWait wait_;
+    std::thread thread_; // last: it runs on everything above
 };
 
 } // namespace keystead::shell

@@ -1,25 +1,16 @@
 #include "softkeys/DriverInstaller.h"
 
-#include "platform/text/TextCodec.h"
 #include "base/AppPaths.h"
+#include "platform/fs/FileTree.h"
+#include "platform/process/RunAndWait.h"
+#include "platform/text/TextCodec.h"
 #include "softkeys/VHidev.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-bool IsFile(const std::wstring& path)
-{
-    struct stat st {};
-    return stat(platform::ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsFile(const std::wstring& path) { return platform::IsRegularFile(platform::ToUtf8(path), true); }
 
 std::wstring HexId(uint16_t vendor, uint16_t product)
 {
@@ -32,26 +23,10 @@ std::wstring HexId(uint16_t vendor, uint16_t product)
 
 bool SystemProcessRunner::RunAndWait(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {
-    if (program.empty())
-        return false;
-    std::vector<std::string> text{platform::ToUtf8(program)};
+    std::vector<std::string> args;
     for (const auto& a : arguments)
-        text.push_back(platform::ToUtf8(a));
-    std::vector<char*> argv;
-    for (auto& t : text)
-        argv.push_back(t.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = text[0].find('/') == std::string::npos
-                       ? posix_spawnp(&pid, text[0].c_str(), nullptr, nullptr, argv.data(), environ)
-                       : posix_spawn(&pid, text[0].c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            break;
-    return true;
+        args.push_back(platform::ToUtf8(a));
+    return platform::RunAndWait(platform::ToUtf8(program), args);
 }
 
 DriverInstaller::DriverInstaller(VHidev& vhid, ProcessRunner& runner, std::wstring driverFolder,
@@ -78,7 +53,7 @@ bool DriverInstaller::RunScript(std::vector<std::wstring> arguments)
     if (!IsFile(script))
         return false;
     arguments.insert(arguments.begin(), script);
-    if (geteuid() == 0)
+    if (platform::RunningAsRoot())
         return RunAndWait(L"/bin/sh", arguments);
     arguments.insert(arguments.begin(), L"/bin/sh");
     return RunAndWait(L"pkexec", arguments);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/input/EvdevFilterDevice.h"
+#include "platform/input/UsbId.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "softkeys/SoftKeyDevices.h"
 
+#include "platform/input/SystemInputDevices.h"
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedVirtualHidDevice.h"
-#include "platform/input/UinputVirtualDevice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +28,7 @@ std::unique_ptr<platform::VirtualHidDevice> MakeVirtualHidDevice()
 {
     if (UseSimulatedSoftKeyDevices())
         return std::make_unique<platform::SimulatedVirtualHidDevice>(Environment("KEYSTEAD_INPUT_LOG"));
-    return std::make_unique<platform::UinputVirtualDevice>();
+    return platform::MakeSystemVirtualHidDevice();
 }
 
 std::unique_ptr<platform::FilterDevice> MakeFilterDevice(std::vector<platform::UsbId> keyboards)
@@ -39,7 +39,7 @@ std::unique_ptr<platform::FilterDevice> MakeFilterDevice(std::vector<platform::U
         static_cast<void>(filter->ServeCommands(platform::SimulatedFilterControlPath()));
         return filter;
     }
-    return std::make_unique<platform::EvdevFilterDevice>(std::move(keyboards));
+    return platform::MakeSystemFilterDevice(std::move(keyboards));
 }
 
 std::vector<platform::UsbId> KeyboardIds(const std::vector<DeviceEntry>& identities)

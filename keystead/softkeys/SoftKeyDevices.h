@@ -1,7 +1,7 @@
 #pragma once
 #include "devicedesc/DeviceEntry.h"
-#include "platform/input/EvdevFilterDevice.h"
 #include "platform/input/FilterDevice.h"
+#include "platform/input/UsbId.h"
 #include "platform/input/VirtualHidDevice.h"
 
 #include <memory>

@@ -1,17 +1,14 @@
 #include "update/Unzip.h"
 
-#include "platform/text/TextCodec.h"
 #include "base/AppPaths.h"
+#include "platform/fs/OpenFolder.h"
+#include "platform/text/TextCodec.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 #include <vector>
 
@@ -21,38 +18,16 @@ constexpr size_t kMaxNameBytes = 4096;
 constexpr unsigned kHostUnix = 3;
 constexpr unsigned kHostMacOsX = 19;
 constexpr uint16_t kFlagEncrypted = 1;
+// The Unix mode an archive made on Unix keeps in the high half of an entry's external attributes.
+constexpr uint32_t kModeTypeMask = 0170000;
+constexpr uint32_t kModeFolder = 0040000;
+constexpr uint32_t kModeFile = 0100000;
+constexpr uint32_t kModeOwnerRuns = 0100;
 
 struct UnzCloser {
     void operator()(void* file) const { unzClose(file); }
 };
 using ArchiveHandle = std::unique_ptr<void, UnzCloser>;
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int Get() const { return m_fd; }
-    // Closes and reports whether the data reached the file system.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd >= 0 && close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // One entry as checked before unpacking: its name as one '/'-joined path below the target.
 struct EntryPlan {
@@ -109,13 +84,13 @@ UnzipResult PlanEntry(const unz_file_info64& info, const std::string& name, size
         return UnzipResult::RefusedEntry;
     const unsigned host = static_cast<unsigned>(info.version >> 8) & 0xFF;
     if (host == kHostUnix || host == kHostMacOsX) {
-        const mode_t mode = static_cast<mode_t>(info.external_fa >> 16);
-        const mode_t type = mode & S_IFMT;
-        if (type == S_IFDIR)
+        const auto mode = static_cast<uint32_t>(info.external_fa >> 16);
+        const uint32_t type = mode & kModeTypeMask;
+        if (type == kModeFolder)
             plan.isFolder = true;
-        else if (type != 0 && type != S_IFREG)
+        else if (type != 0 && type != kModeFile)
             return UnzipResult::RefusedEntry;  // links, devices, pipes
-        plan.executable = (mode & S_IXUSR) != 0;
+        plan.executable = (mode & kModeOwnerRuns) != 0;
     }
     if (plan.isFolder)
         return info.uncompressed_size == 0 ? UnzipResult::Done : UnzipResult::Corrupt;
@@ -180,7 +155,7 @@ public:
     {
     }
 
-    UnzipResult Run(int root)
+    UnzipResult Run(const platform::OpenFolder& root)
     {
         int rc = unzGoToFirstFile(m_zip);
         for (uint32_t i = 0; i < m_plans.size(); ++i) {
@@ -201,44 +176,41 @@ private:
     };
 
     // Opens (creating when missing) the folder of the entry's name up to `end`.
-    Fd OpenFolder(int root, uint32_t entry, size_t end)
+    platform::OpenFolder OpenPath(const platform::OpenFolder& root, uint32_t entry, size_t end)
     {
         const std::string& name = m_plans[entry].name;
-        Fd dir(dup(root));
+        platform::OpenFolder dir = root.Duplicate();
         size_t start = 0;
-        while (start < end && dir.Get() >= 0) {
+        while (start < end && dir.IsOpen()) {
             const size_t slash = std::min(name.find('/', start), end);
-            const std::string part = name.substr(start, slash - start);
-            if (mkdirat(dir.Get(), part.c_str(), 0755) == 0)
+            bool made = false;
+            dir = dir.Child(name.substr(start, slash - start), made);
+            if (made)
                 m_madeFolders.push_back({ entry, static_cast<uint32_t>(slash) });
-            else if (errno != EEXIST)
-                return Fd();
-            dir = Fd(openat(dir.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             start = slash + 1;
         }
         return dir;
     }
 
-    UnzipResult Extract(int root, uint32_t entry)
+    UnzipResult Extract(const platform::OpenFolder& root, uint32_t entry)
     {
         const EntryPlan& plan = m_plans[entry];
         if (plan.isFolder)
-            return OpenFolder(root, entry, plan.name.size()).Get() >= 0 ? UnzipResult::Done : UnzipResult::WriteFailed;
+            return OpenPath(root, entry, plan.name.size()).IsOpen() ? UnzipResult::Done : UnzipResult::WriteFailed;
         const size_t slash = plan.name.rfind('/');
         const size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
-        Fd folder = OpenFolder(root, entry, slash == std::string::npos ? 0 : slash);
-        if (folder.Get() < 0)
+        const platform::OpenFolder folder = OpenPath(root, entry, slash == std::string::npos ? 0 : slash);
+        if (!folder.IsOpen())
             return UnzipResult::WriteFailed;
-        const mode_t mode = plan.executable ? 0755 : 0644;
-        Fd file(openat(folder.Get(), plan.name.c_str() + leafStart, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (file.Get() < 0)
+        platform::NewFile file = folder.CreateNewFile(plan.name.substr(leafStart), plan.executable);
+        if (!file.IsOpen())
             return UnzipResult::WriteFailed;
         m_madeFiles.push_back(entry);
-        if (fchmod(file.Get(), mode) != 0)
+        if (!file.SetPermissions(plan.executable))
             return UnzipResult::WriteFailed;
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return UnzipResult::Corrupt;
-        const UnzipResult copied = Copy(file.Get(), plan.size);
+        const UnzipResult copied = Copy(file, plan.size);
         const int closed = unzCloseCurrentFile(m_zip);
         if (copied != UnzipResult::Done)
             return copied;
@@ -247,7 +219,7 @@ private:
         return file.Close() ? UnzipResult::Done : UnzipResult::WriteFailed;
     }
 
-    UnzipResult Copy(int fd, uint64_t declared)
+    UnzipResult Copy(platform::NewFile& file, uint64_t declared)
     {
         std::vector<char> buffer(64 * 1024);
         uint64_t entryBytes = 0;
@@ -264,29 +236,20 @@ private:
                 return UnzipResult::TooLarge;
             if (entryBytes > declared)
                 return UnzipResult::Corrupt;
-            const char* data = buffer.data();
-            size_t left = static_cast<size_t>(n);
-            while (left > 0) {
-                const ssize_t written = write(fd, data, left);
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written <= 0)
-                    return UnzipResult::WriteFailed;
-                data += written;
-                left -= static_cast<size_t>(written);
-            }
+            if (!file.WriteAll(buffer.data(), static_cast<size_t>(n)))
+                return UnzipResult::WriteFailed;
         }
         // A stream that ends early is never CRC-checked by the reader; its length tells.
         return entryBytes == declared ? UnzipResult::Done : UnzipResult::Corrupt;
     }
 
     // Files first, then folders deepest first (they were made parents first).
-    UnzipResult Fail(int root, UnzipResult result)
+    UnzipResult Fail(const platform::OpenFolder& root, UnzipResult result)
     {
         for (uint32_t entry : m_madeFiles)
-            unlinkat(root, m_plans[entry].name.c_str(), 0);
+            root.Remove(m_plans[entry].name, false);
         for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
-            unlinkat(root, m_plans[it->entry].name.substr(0, it->length).c_str(), AT_REMOVEDIR);
+            root.Remove(m_plans[it->entry].name.substr(0, it->length), true);
         return result;
     }
 
@@ -313,8 +276,8 @@ UnzipResult Unzip(const std::wstring& archive, const std::wstring& folder, const
         return r;
     if (!CreateDirectoryPath(folder))
         return UnzipResult::WriteFailed;
-    Fd root(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.Get() < 0)
+    const platform::OpenFolder root = platform::OpenFolder::Open(base);
+    if (!root.IsOpen())
         return UnzipResult::WriteFailed;
-    return Extractor(zip.get(), limits, plans).Run(root.Get());
+    return Extractor(zip.get(), limits, plans).Run(root);
 }
