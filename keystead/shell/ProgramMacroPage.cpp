@@ -5,6 +5,7 @@
 #include "shell/ProgramKeyPage.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/Prompts.h"
+#include "shell/UiLog.h"
 
 namespace keystead::shell {
 
@@ -26,7 +27,11 @@ void ProgramMacroPage::KeyTableChanged() { keyPage_.MacrosChanged(); }
 
 void ProgramMacroPage::EnablePageTabs(bool enabled) { window_.EnablePageTabs(enabled); }
 
-void ProgramMacroPage::CaptureKeyboard(bool on) { softKeys_.CaptureKeys(on, window_.GetSafeHwnd()); }
+void ProgramMacroPage::CaptureKeyboard(bool on)
+{
+    softKeys_.CaptureKeys(on, window_.GetSafeHwnd());
+    LogUi(on ? "macro recording" : "macro recorded");
+}
 
 int ProgramMacroPage::ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style)
 {

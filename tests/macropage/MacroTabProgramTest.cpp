@@ -1,0 +1,190 @@
+// The macro tab of the running program on the simulated keyboard: a macro added through the
+// window, recorded from the keyboard through the filter, stored, and played by a key through the
+// virtual device.
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/InstanceGuard.h"
+#include "platform/sim/SimulatedFilterDevice.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
+#include "shell/InstanceMessages.h"
+#include "store/DataStore.h"
+#include "support/ProgramRig.h"
+#include "support/SoftKeyLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace programrig;
+
+constexpr const char* kModel =
+    "<keyboard name=\"Macro K\" device_type=\"201\" device_info=\"k\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
+    "pid=\"4B01\" product_name=\"Macro K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
+constexpr const char* kDevice = "Macro Board";
+constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
+constexpr int kUsageA = 4, kUsageB = 5, kUsageF1 = 0x3A;
+constexpr int kMacroKind = 3;
+// Window positions: the macro tab of the strip, and the page's add, start/stop and save buttons.
+constexpr int kMacroTab[] = {40, 60 + 2 * 81 + 40};
+constexpr int kAddButton[] = {153, 618};
+constexpr int kRecordButton[] = {1090, 580};
+constexpr int kSaveButton[] = {830, 671};
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within)
+{
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// Presses and releases a key on the simulated filter: true when the program held it back.
+bool KeyHeld(int usage)
+{
+    std::string reply, ignored;
+    const std::string path = platform::SimulatedFilterControlPath();
+    const bool sent = platform::SendSimulatorCommand(path, "press " + std::to_string(usage), reply);
+    platform::SendSimulatorCommand(path, "release " + std::to_string(usage), ignored);
+    return sent && reply == "held\n";
+}
+
+class MacroTabProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "language", program_.Path("language"), fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0 && Running(pid_)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::ifstream in(uiLog_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // A line starting with `prefix` after those seen so far.
+    bool LineAppears(const std::string& prefix, std::chrono::milliseconds within)
+    {
+        return WaitUntil([&] {
+            const std::vector<std::string> lines = Lines();
+            for (size_t i = seen_; i < lines.size(); ++i)
+                if (lines[i].rfind(prefix, 0) == 0) {
+                    seen_ = i + 1;
+                    return true;
+                }
+            return !Running(pid_);
+        }, within) && Running(pid_);
+    }
+    static bool Post(std::vector<platform::ChannelMessage> messages)
+    {
+        return platform::SendToInstance(platform::InstanceGuard::ChannelPathFor(kDevice), messages);
+    }
+    // Clicks until `reached` holds: the window takes no input while the worker runs a task.
+    static bool ClickUntil(const int (&at)[2], const std::function<bool()>& reached)
+    {
+        const std::int64_t where = (std::int64_t(at[1]) << 16) | at[0];
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            if (!Post({{kMouseMove, 0, where}, {kButtonDown, 1, where}, {kButtonUp, 0, where}}))
+                return false;
+            if (reached())
+                return true;
+        }
+        return false;
+    }
+
+    // The model's database as the program keeps it, read beside the running program.
+    DataStore& Store()
+    {
+        if (!store_.IsOpened()) {
+            const std::string folder = user_.DataHome() + "/" + kDevice + " Files/";
+            store_.OpenDeviceDatabase(std::wstring(folder.begin(), folder.end()), L"Macro K");
+        }
+        return store_;
+    }
+    std::vector<MacroData> Macros()
+    {
+        std::vector<MacroData> all;
+        Store().GetMacros(all);
+        return all;
+    }
+
+    testenv::FreshUser user_;
+    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
+    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
+    testenv::ScopedEnv control_{"KEYSTEAD_DEVICE_CONTROL", std::nullopt};
+    testenv::ScopedEnv filterControl_{"KEYSTEAD_FILTER_CONTROL", std::nullopt};
+    testenv::ScopedEnv inputLog_{"KEYSTEAD_INPUT_LOG", user_.Root() / "input.log"};
+    testenv::ScopedEnv filterLog_{"KEYSTEAD_FILTER_LOG", user_.Root() / "filter.log"};
+    std::string uiLog_ = user_.Root() / "ui.log";
+    testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
+    ProgramFolder program_{kDevice, kModel};
+    DataStore store_;
+    pid_t pid_ = -1;
+    size_t seen_ = 0;
+};
+
+TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromItsKey)
+{
+    pid_ = Spawn({program_.Path("keystead")});
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(LineAppears("tab 1 Keys", 60s));
+    ASSERT_TRUE(ClickUntil(kMacroTab, [&] { return LineAppears("tab 2 Macros", 500ms); }));
+    ASSERT_TRUE(ClickUntil(kAddButton, [&] { return WaitUntil([&] { return !Macros().empty(); }, 2s); }));
+
+    // While recording, the filter holds back every key and hands it to the page.
+    ASSERT_TRUE(ClickUntil(kRecordButton, [&] { return LineAppears("macro recording", 2s); }));
+    ASSERT_TRUE(WaitUntil([] { return KeyHeld(kUsageA); }, 30s));
+    ASSERT_TRUE(KeyHeld(kUsageB));
+    ASSERT_TRUE(ClickUntil(kRecordButton, [&] { return LineAppears("macro recorded", 2s); }));
+    const int macro = Macros().back().macro_id;
+    std::vector<MacroRecordData> rows;
+    ASSERT_TRUE(WaitUntil([&] {
+        rows.clear();
+        return Store().GetMacroEvents(macro, rows) == 4;
+    }, 10s));
+    std::vector<std::tuple<std::wstring, int, int>> stored;
+    for (const MacroRecordData& row : rows)
+        stored.emplace_back(row.desc, row.type, row.value);
+    EXPECT_EQ(stored, (std::vector<std::tuple<std::wstring, int, int>>{
+                          {L"A", 2, 'A'}, {L"A", 3, 'A'}, {L"B", 2, 'B'}, {L"B", 3, 'B'}}));
+    EXPECT_EQ(rows.back().delay_time, 0);
+    const auto typing = softkeylog::Read(user_.Root() / "input.log").reports;
+    EXPECT_EQ(std::count(typing.begin(), typing.end(), softkeylog::KeyDown(kUsageA)), 0)
+        << "a recorded key went on to the system";
+
+    // F1 plays the macro once the page's next save has handed the key table over.
+    KeyMacroData key;
+    key.profile = 1;
+    key.key_code = kUsageF1;
+    key.macro_type = kMacroKind;
+    key.macro_value = macro;
+    ASSERT_GT(Store().SaveKeyAssignment(key), 0);
+    ASSERT_TRUE(ClickUntil(kSaveButton, [] { return WaitUntil([] { return KeyHeld(kUsageF1); }, 2s); }));
+    const std::vector<std::string> played = {softkeylog::KeyDown(kUsageA), softkeylog::Released(1),
+                                             softkeylog::KeyDown(kUsageB), softkeylog::Released(1)};
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto reports = softkeylog::Read(user_.Root() / "input.log").reports;
+        return std::search(reports.begin(), reports.end(), played.begin(), played.end()) != reports.end();
+    }, 20s)) << "the macro did not play through the virtual device";
+
+    ASSERT_TRUE(Post({{InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode}}));
+    EXPECT_EQ(WaitExit(pid_), 0);
+}
+
+} // namespace
