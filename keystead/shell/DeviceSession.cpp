@@ -1,6 +1,7 @@
 #include "shell/DeviceSession.h"
 
 #include "device/DeviceLink.h"
+#include "lighting/LiveLighting.h"
 #include "lumo/CDeviceCtrl.h"
 #include "platform/hid/DeviceWatcher.h"
 #include "base/AppPaths.h"
@@ -87,6 +88,20 @@ void DeviceSession::CloseWaitDialog()
 void DeviceSession::ReloadPage(int page)
 {
     window_.RunOnUiThread([this, page] { window_.ReloadPage(page); });
+}
+
+void DeviceSession::StartMusicAnalyser()
+{
+    if (live_)
+        live_->StartAnalyser();
+}
+
+int DeviceSession::CurrentLightConfigFunc() { return live_ ? live_->EffectFunc() : 0; }
+
+// Music and screen lighting: the keys sampled now, which the picture then shows as well.
+std::vector<device::KeyColour> DeviceSession::PictureKeyColours()
+{
+    return live_ ? live_->SampleKeys() : std::vector<device::KeyColour>{};
 }
 
 void DeviceSession::RefreshKeyTable()

@@ -14,6 +14,10 @@ namespace platform {
 class DeviceWatcher;
 }
 
+namespace keystead::lighting {
+class LiveLighting;
+}
+
 // The keyboard side of the main window: the product configuration and the default model's
 // layout and database, the device watcher and the worker with its task queue. It implements
 // what the worker and the configuration loaders need of the window, and hands everything
@@ -40,6 +44,8 @@ public:
     // What plays the macros the software key execution queues (QueueMacro, any thread).
     void SetMacroPlayer(device::MacroPlayer* player);
     void QueueMacro(int macroId) { queues_.PushPlay(macroId); }
+    // The music and screen lighting that the worker starts and samples (outlives the session).
+    void SetLiveLighting(lighting::LiveLighting* live) { live_ = live; }
 
     // Reads the product configuration (with the default model and the device watcher).
     void LoadProductConfiguration();
@@ -68,11 +74,11 @@ public:
     void CloseWaitDialog() override;
     void ReloadPage(int page) override;
     void RefreshKeyTable() override;
-    void StartMusicAnalyser() override {}
+    void StartMusicAnalyser() override;
     int CurrentLightMode() override { return 0; }
-    int CurrentLightConfigFunc() override { return 0; }
+    int CurrentLightConfigFunc() override;
     int CurrentLightOption() override { return 0; }
-    std::vector<device::KeyColour> PictureKeyColours() override { return {}; }
+    std::vector<device::KeyColour> PictureKeyColours() override;
     // DeviceStatusView
     void ResetAllDeviceStates() override;
     void SetDeviceState(int deviceType, int state) override;
@@ -107,6 +113,7 @@ private:
     mutable std::mutex layoutLock_; // the layout, read by the worker
     DeviceLayout layout_;
     std::function<void()> refreshKeyTable_;
+    lighting::LiveLighting* live_ = nullptr;
 };
 
 } // namespace keystead::shell

@@ -1,5 +1,7 @@
 #include "shell/KeyboardDlg.h"
 
+#include "lighting/LiveLighting.h"
+
 #include "lumo/CArea.h"
 #include "lumo/MButton.h"
 #include "lumo/MPanel.h"
@@ -225,6 +227,7 @@ int KeyboardDlg::OnInitDialog()
     session_->SetKeyTableRefresh(softKeys_.refreshKeyTable);
     if (softKeys_.attachSession)
         softKeys_.attachSession(*session_);
+    session_->SetLiveLighting(live_);
     session_->LoadProductConfiguration();
     updates_ = std::make_unique<UpdateSession>(*session_, *this, configPath_, [this] { RunExitRoutine(); });
     session_->SetUpdateTaskRunner(updates_.get());
@@ -338,6 +341,7 @@ void KeyboardDlg::Raise()
     ShowWindow(Lumo::SW_SHOWNORMAL);
     BringToTop();
     state_.SetWindowShown(true);
+    ShowLiveLighting();
     if (!GetPaintManager().GetMTimerID())
         SetMTimer(kAnimationTickMs);
     LogUi("shown");
@@ -362,6 +366,7 @@ void KeyboardDlg::HideToTray()
         ShowWindow(Lumo::SW_HIDE);
         GetPaintManager().KillMTimer(); // nothing animates unseen
         state_.SetWindowShown(false);
+        ShowLiveLighting();
         LogUi("hidden");
     } else {
         OnMinimize(); // without a notification area the window must stay reachable
@@ -430,11 +435,19 @@ void KeyboardDlg::OnDeviceListPressed()
         session_->QueueTask(device::Task::OtherModelPicked);
 }
 
+// Music and screen lighting render and capture at full rate only while someone can see them.
+void KeyboardDlg::ShowLiveLighting()
+{
+    if (live_)
+        live_->SetPageShown(state_.WindowShown() && state_.CurrentTab() == device::kLightingTabIndex);
+}
+
 void KeyboardDlg::SelectTab(int index) { tabs_->SetSelectItem(index); }
 
 void KeyboardDlg::OnTabSelected(int index)
 {
     state_.SetCurrentTab(index);
+    ShowLiveLighting();
     const UINT itemId = tabs_->GetItemID(index);
     const TabItem* item = nullptr;
     int page = 0;

@@ -17,6 +17,10 @@ namespace platform {
 class TrayIcon;
 }
 
+namespace keystead::lighting {
+class LiveLighting;
+}
+
 namespace Lumo {
 class MTabCtrl;
 class MTabLayout;
@@ -69,6 +73,8 @@ public:
     void SetSoftKeyHooks(SoftKeyHooks hooks) { softKeys_ = std::move(hooks); }
     void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }
     void SetAudioCapture(std::unique_ptr<base::AudioCaptureStart> capture) { audio_ = std::move(capture); }
+    // The music and screen lighting handed to the device session (outlives the window).
+    void SetLiveLighting(lighting::LiveLighting* live) { live_ = live; }
     DeviceSession* Session() const { return session_.get(); }
     // The run's state, which the window owns and every part reads.
     base::SessionState& State() { return state_; }
@@ -124,6 +130,7 @@ public:
 
 private:
     void OnTabSelected(int index);
+    void ShowLiveLighting();
     void CreateShellControls(Lumo::Rect client);
     void CreateTabStrip(Lumo::Rect client);
     void ApplyShellTexts();
@@ -153,6 +160,7 @@ private:
     SoftKeyHooks softKeys_;
     std::wstring configPath_;
     std::unique_ptr<base::AudioCaptureStart> audio_ = std::make_unique<base::AudioCaptureStart>();
+    lighting::LiveLighting* live_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     std::unique_ptr<UpdateSession> updates_;
     std::unique_ptr<platform::TrayIcon> tray_;

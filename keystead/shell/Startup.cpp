@@ -11,6 +11,7 @@
 #include "shell/ProcessEvents.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ProgramKeyPage.h"
+#include "shell/ProgramLiveLighting.h"
 #include "shell/ProgramMacroPage.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/Prompts.h"
@@ -32,6 +33,7 @@ int KeysteadMain()
     if (const auto exitCode = startup.Run())
         return *exitCode;
     ProgramSoftKeys softKeys;
+    keystead::shell::ProgramLiveLighting liveLighting; // its threads reach the window: it outlives it
     KeyboardDlg window;
     window.SetConfigPath(ProductConfigPath());
     keystead::shell::ProgramKeyPage keyPage(
@@ -44,7 +46,10 @@ int KeysteadMain()
     std::unique_ptr<keystead::macros::MacroPage> macros = macroPage.MakePage();
     window.SetPage(1, keyPage.MakePage(macros->MacroList()));
     window.SetPage(2, std::move(macros));
-    window.SetPage(3, std::make_unique<keystead::lighting::LightingPage>());
+    auto lightingPage = std::make_unique<keystead::lighting::LightingPage>();
+    lightingPage->SetLiveLighting(&liveLighting.Lighting());
+    window.SetPage(3, std::move(lightingPage));
+    liveLighting.AttachTo(window);
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
     // The soft keys read the window's session state until their ShutDown below.
@@ -68,6 +73,7 @@ int KeysteadMain()
         keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());
         window.ShowModal(Lumo::SW_SHOW);
     }
+    liveLighting.Detach();
     softKeys.ShutDown();
     return window.ExitCode();
 }

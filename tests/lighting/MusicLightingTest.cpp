@@ -7,6 +7,7 @@
 #include "lighting/MusicPanel.h"
 #include "lighting/PageFixture.h"
 #include "lighting/ScreenLight.h"
+#include "audio/PulseServer.h"
 #include "platform/audio/AudioLoopback.h"
 #include "platform/screen/ScreenCapture.h"
 
@@ -15,6 +16,8 @@
 #include "lumo/MSlider.h"
 
 #include <gtest/gtest.h>
+
+#include "screen/VirtualScreen.h" // after gtest: X11's macros clash with gtest's names
 
 #include <chrono>
 #include <cmath>
@@ -73,18 +76,33 @@ public:
     }
 };
 
+// Where the lighting's sound and screen come from.
+enum class Sources { Generated, NoDisplay, Real };
+
+LiveLighting::AudioOpener AudioOf(Sources sources)
+{
+    if (sources == Sources::Real)
+        return {}; // the default output's monitor
+    return [] { return std::make_unique<ToneSource>(); };
+}
+
+LiveLighting::ScreenOpener ScreenOf(Sources sources)
+{
+    if (sources == Sources::Real)
+        return {}; // the X11 screen of $DISPLAY
+    return [sources]() -> std::unique_ptr<platform::ScreenCapture> {
+        return sources == Sources::Generated ? std::make_unique<PaintedScreen>() : nullptr;
+    };
+}
+
 // The page with the running lighting attached; the picture's hand-overs run at once.
 struct MusicRig {
     PageFixture f;
     LiveLighting live;
     std::vector<int> notices;
 
-    MusicRig(int deviceType, const wchar_t* layout, bool display = true)
-        : f(deviceType, layout),
-          live(*f.rig.rig.link, [] { return std::make_unique<ToneSource>(); },
-              [display]() -> std::unique_ptr<platform::ScreenCapture> {
-                  return display ? std::make_unique<PaintedScreen>() : nullptr;
-              })
+    MusicRig(int deviceType, const wchar_t* layout, Sources sources = Sources::Generated)
+        : f(deviceType, layout), live(*f.rig.rig.link, AudioOf(sources), ScreenOf(sources))
     {
         live.SetUiPoster([](std::function<void()> work) { work(); });
         live.SetNotice([this](int text) { notices.push_back(text); });
@@ -113,6 +131,25 @@ struct MusicRig {
         MusicLayerData layer;
         EXPECT_TRUE(f.rig.rig.store.GetMusicLayer(kMusicLayerId, layer));
         return layer;
+    }
+    // The worker's idle cycles on the lighting page, each with the keys sampled now, until
+    // `done` says so (false after 30 s).
+    bool StreamUntil(const std::function<bool(const platform::SimulatedKeyboardState&)>& done)
+    {
+        devtest::RecordingHost& host = f.rig.rig.host;
+        f.rig.rig.session.SetCurrentTab(keystead::device::kLightingTabIndex);
+        host.lightFunc = live.EffectFunc();
+        return WaitFor([&] {
+            host.picture = live.SampleKeys();
+            f.rig.rig.worker.Cycle();
+            return done(f.rig.rig.keyboard->State());
+        });
+    }
+    // A key's colour in the keyboard's stream table.
+    std::uint32_t Streamed(const platform::SimulatedKeyboardState& state, int keyCode) const
+    {
+        const std::size_t at = std::size_t(f.rig.layout.keyIndexMap.at(keyCode)) * 3;
+        return state.colourStream[at] | state.colourStream[at + 1] << 8 | state.colourStream[at + 2] << 16;
     }
     ImagePoint PointOf(const KeyColour& key) const
     {
@@ -247,7 +284,7 @@ TEST(ScreenLighting, KeysTakeTheColourOfTheirScreenCell)
 
 TEST(ScreenLighting, WithoutADisplayChoosingTheEffectSaysSo)
 {
-    MusicRig m(101, L"k1_ansi", false);
+    MusicRig m(101, L"k1_ansi", Sources::NoDisplay);
     m.f.Choose(1);
     EXPECT_TRUE(m.notices.empty());
     m.f.Choose(kScreenMode);
@@ -311,4 +348,57 @@ TEST(MusicLevel, PacketAmplitudeReadsTheTenthValueFromTheEnd)
     std::vector<std::int16_t> twelve(12, 0);
     twelve[2] = 0x2000;
     EXPECT_EQ(PacketAmplitude(twelve), 0x20);
+}
+
+TEST(LiveLighting, AToneOnTheSoundServerReachesTheKeyboardAsAColourStream)
+{
+    audiotest::PulseServer pulse;
+    if (!pulse.Ready())
+        GTEST_SKIP() << "no PulseAudio";
+    pulse.PlayTone(1500); // columns 64 to 67 of the spectrum
+    MusicRig m(101, L"k1_ansi", Sources::Real);
+    m.Pick(MusicPanel::kBars, 2); // red bars over a black background
+    m.f.Choose(kMusicMode);
+    m.live.SetPageShown(true);
+    m.live.StartAnalyser();
+
+    std::vector<int> near, far; // sampled beside the tone's columns, and far from them
+    for (const KeyColour& k : m.live.SampleKeys()) {
+        const ImagePoint p = m.PointOf(k);
+        if (p.x >= 60 && p.x <= 70 && p.y >= 32)
+            near.push_back(k.keyCode);
+        else if (p.x < 40 || p.x >= 160)
+            far.push_back(k.keyCode);
+    }
+    ASSERT_FALSE(near.empty());
+    ASSERT_FALSE(far.empty());
+    EXPECT_TRUE(m.StreamUntil([&](const platform::SimulatedKeyboardState& s) {
+        return s.streamStarted && std::all_of(near.begin(), near.end(), [&](int k) { return m.Streamed(s, k) == kBarRed; })
+            && std::all_of(far.begin(), far.end(), [&](int k) { return m.Streamed(s, k) == 0; });
+    })) << "the stream never showed the tone's columns lit and the others dark";
+    for (const int k : near)
+        EXPECT_EQ(m.f.dialog.page.Picture()->GetKeyColor(Lumo::DWORD(k)), kBarRed) << k;
+}
+
+TEST(LiveLighting, APaintedScreenReachesTheKeyboardAsAColourStream)
+{
+    screentest::VirtualScreen screen;
+    if (!screen.Ready())
+        GTEST_SKIP() << "Xvfb not available";
+    screentest::VirtualScreen::PaintCells();
+    MusicRig m(101, L"k1_ansi", Sources::Real);
+    m.f.Choose(kScreenMode);
+    EXPECT_TRUE(m.notices.empty());
+    m.live.SetPageShown(true);
+
+    const DeviceLayout& l = m.f.rig.layout;
+    EXPECT_TRUE(m.StreamUntil([&](const platform::SimulatedKeyboardState& s) {
+        for (int r = 0; r < l.rowCount && r < platform::kScreenGridRows; ++r)
+            for (int c = 0; c < l.colCount && c < platform::kScreenGridColumns; ++c) {
+                const int code = l.grid[std::size_t(r)][std::size_t(c)];
+                if (code != kNoGridKey && m.Streamed(s, code) != screentest::VirtualScreen::ColourOf(c, r))
+                    return false;
+            }
+        return true;
+    })) << "the stream never carried the screen's cells";
 }

@@ -1,9 +1,12 @@
-// Music and screen lighting as the user leaves them running: total CPU of this process, as a
-// percentage of one core, while the analyser renders 66 frames a second from a tone playing on
-// a private PulseAudio server (null sink), and while the screen of a private 1920 × 1080 Xvfb is
-// captured 60 times a second; in both, the worker samples the keys and streams them to the
-// simulated keyboard. The span timed is the whole run of the threads (capture, render, worker),
-// from their start to their stop. Prints "<figure>: <value> <unit>" lines.
+// Music and screen lighting as the user leaves them running, with a tone playing on a private
+// PulseAudio server (null sink) and a private 1920 × 1080 Xvfb screen.
+//   music_* and screen_*: this process running the analyser (66 frames a second) or the screen
+//   capture (60 a second) with the worker's key sampling; the span is the whole run of those
+//   threads, from their start to their stop.
+//   program_*_cpu: the whole program (the real executable, its window on the Xvfb screen, the
+//   simulated keyboard taking the colour stream) with its lighting page showing a static colour,
+//   music lighting or screen lighting; the span is 10 s of each, after 2 s to settle.
+// CPU is given as a percentage of one core. Prints "<figure>: <value> <unit>" lines.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,7 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +30,11 @@
 #include "lighting/ScreenLight.h"
 #include "lighting/Visualizer.h"
 #include "platform/audio/PulseLoopback.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/InstanceGuard.h"
 #include "platform/screen/ScreenCapture.h"
+
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -95,28 +104,59 @@ void RunWorkerSampling(Sample sample)
     }
 }
 
-void MusicFigures(const std::string& folder)
+// A PulseAudio server in `folder` playing a 1500 Hz tone into its null sink; false without one.
+bool StartTone(const std::string& folder, pid_t& server, pid_t& player)
 {
     setenv("PULSE_SERVER", ("unix:" + folder + "/native").c_str(), 1);
-    const pid_t server = Spawn({"pulseaudio", "--daemonize=no", "-n", "--use-pid-file=false", "--exit-idle-time=-1",
+    server = Spawn({"pulseaudio", "--daemonize=no", "-n", "--use-pid-file=false", "--exit-idle-time=-1",
         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder + "/native",
         "--load=module-null-sink sink_name=bench"});
     if (server < 0 || !WaitReady({"pactl", "info"})) {
         std::fprintf(stderr, "no PulseAudio server\n");
         End(server);
-        return;
+        return false;
     }
     const std::string tone = folder + "/tone.raw";
     {
         std::ofstream out(tone, std::ios::binary);
-        for (int i = 0; i < 48000 * 30; ++i) {
+        for (int i = 0; i < 48000 * 60; ++i) {
             const float v = 0.3f * float(std::sin(2 * std::numbers::pi * 1500 * i / 48000));
             out.write(reinterpret_cast<const char*>(&v), sizeof v);
             out.write(reinterpret_cast<const char*>(&v), sizeof v);
         }
     }
-    const pid_t player = Spawn({"pacat", "--format=float32le", "--rate=48000", "--channels=2", tone});
+    player = Spawn({"pacat", "--format=float32le", "--rate=48000", "--channels=2", tone});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+}
+
+// A 1920 × 1080 Xvfb made $DISPLAY; -1 without one.
+pid_t StartScreen()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t xvfb = Spawn({"Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset", "-displayfd", "1"}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (xvfb > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        std::fprintf(stderr, "no Xvfb\n");
+        End(xvfb);
+        return -1;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return xvfb;
+}
+
+void MusicFigures(const std::string& folder)
+{
+    pid_t server = -1, player = -1;
+    if (!StartTone(folder, server, player))
+        return;
 
     platform::PulseLoopback loopback;
     loopback.Start();
@@ -146,22 +186,9 @@ void MusicFigures(const std::string& folder)
 
 void ScreenFigures()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    const pid_t xvfb = StartScreen();
+    if (xvfb < 0)
         return;
-    const pid_t xvfb = Spawn({"Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset", "-displayfd", "1"}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (xvfb > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        std::fprintf(stderr, "no Xvfb\n");
-        End(xvfb);
-        return;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
     auto capture = platform::OpenX11ScreenCapture();
     if (!capture) {
         End(xvfb);
@@ -188,6 +215,134 @@ void ScreenFigures()
     End(xvfb);
 }
 
+
+// Stripes of colour over the whole screen, so that screen lighting has colours to send.
+void PaintScreen()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    const Window root = DefaultRootWindow(d);
+    GC gc = XCreateGC(d, root, 0, nullptr);
+    for (int c = 0; c < 18; ++c) {
+        XSetForeground(d, gc, (0x30 + c * 11UL) << 16 | (0xC0 - c * 9UL) << 8 | 0x60);
+        XFillRectangle(d, root, gc, c * 1920 / 18, 0, 1920 / 18 + 1, 1080);
+    }
+    XFreeGC(d, gc);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+// utime + stime of another process, in seconds.
+double ProcessCpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t paren = text.rfind(')');
+    if (paren == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(paren + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i)
+        fields >> skip;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The running program, driven through its instance channel and followed through its UI log.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& home) : log_(home + "/ui.log")
+    {
+        const std::filesystem::path program =
+            std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "keystead";
+        std::filesystem::create_directories(home + "/config/Keystead");
+        std::filesystem::create_directories(home + "/runtime");
+        std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+        std::ofstream(home + "/config/Keystead/settings.ini") << "LCID=1033\nexit_mode=2\n";
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+        setenv("KEYSTEAD_DEVICE", "simulated:101:0", 1);
+        setenv("KEYSTEAD_UI_LOG", log_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        pid_ = Spawn({program.string()});
+    }
+    ~RunningProgram()
+    {
+        Send({{0x400 + 667, 0, 610}}); // the exit request
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+    }
+    pid_t Pid() const { return pid_; }
+    bool LogHas(const std::string& prefix) const
+    {
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+    bool WaitForLog(const std::string& prefix) const
+    {
+        for (int i = 0; i < 3000 && !LogHas(prefix); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return LogHas(prefix);
+    }
+    void Click(int x, int y)
+    {
+        const std::int64_t at = (std::int64_t(y) << 16) | x;
+        Send({{0x200, 0, at}, {0x201, 1, at}, {0x202, 0, at}});
+    }
+
+private:
+    void Send(const std::vector<platform::ChannelMessage>& messages)
+    {
+        platform::SendToInstance(platform::InstanceGuard::ChannelPathFor("Keystead"), messages);
+    }
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+// CPU of the program over 10 s, after 2 s to settle, with effect `row` of the list chosen.
+double ProgramCpu(RunningProgram& program, int row)
+{
+    program.Click(140, 444 + row * 22 + 11);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double before = ProcessCpuSeconds(program.Pid());
+    const auto wall0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return 100.0 * (ProcessCpuSeconds(program.Pid()) - before) / wall;
+}
+
+void ProgramFigures(const std::string& folder)
+{
+    const pid_t xvfb = StartScreen();
+    if (xvfb < 0)
+        return;
+    PaintScreen();
+    pid_t server = -1, player = -1;
+    if (StartTone(folder, server, player)) {
+        RunningProgram program(folder + "/program");
+        if (program.Pid() > 0 && program.WaitForLog("tab 1")) {
+            for (int i = 0; i < 50 && !program.LogHas("tab 3"); ++i) {
+                program.Click(40, 343); // the lighting tab
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            std::printf("program_static_colour_cpu: %.2f %%\n", ProgramCpu(program, 3));
+            std::printf("program_music_cpu: %.2f %%\n", ProgramCpu(program, 10));
+            std::printf("program_screen_cpu: %.2f %%\n", ProgramCpu(program, 11));
+        } else {
+            std::fprintf(stderr, "the program did not connect the simulated keyboard\n");
+        }
+    }
+    End(player);
+    End(server);
+    End(xvfb);
+}
+
 } // namespace
 
 int main()
@@ -200,6 +355,7 @@ int main()
     setenv("XDG_RUNTIME_DIR", folder, 1);
     MusicFigures(folder);
     ScreenFigures();
+    ProgramFigures(folder);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return 0;
