@@ -39,9 +39,9 @@ platform::KeyTable BuildKeyTable(const std::vector<KeyMacroData>& assignments, s
 
 SoftKeyExecution::SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store,
                                    const keystead::base::SessionState& session, SoftKeyHost& host,
-                                   platform::Clipboard& clipboard, platform::Shell& shell, PauseFunction pause)
+                                   platform::Clipboard& clipboard, platform::Shell& shell, platform::Clock& clock)
     : vhid_(vhid), monitor_(monitor), store_(store), session_(session), host_(host), clipboard_(clipboard), shell_(shell),
-      pause_(std::move(pause))
+      clock_(clock)
 {
 }
 
@@ -139,7 +139,7 @@ void SoftKeyExecution::Execute(const KeyMacroData& key, bool pressed)
         for (size_t i = 0; i < steps.size(); ++i) {
             vhid_.PressKey(steps[i].usage, steps[i].press);
             if (i + 1 < steps.size())
-                pause_(kShortcutStepDelayMs);
+                clock_.SleepMs(kShortcutStepDelayMs);
         }
         vhid_.ReleaseAll();
         return;
@@ -191,7 +191,7 @@ void SoftKeyExecution::TypeText(const std::wstring& text)
     if (vhid_.EnsureVirtualDevice()) {
         vhid_.PressKey(kCtrlUsage, true);
         vhid_.PressKey(kVUsage, true);
-        pause_(kTypeTextPauseMs);
+        clock_.SleepMs(kTypeTextPauseMs);
         vhid_.PressKey(kVUsage, false);
         vhid_.PressKey(kCtrlUsage, false);
     }

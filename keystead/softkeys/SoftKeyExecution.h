@@ -2,8 +2,8 @@
 #include "base/SessionState.h"
 #include "platform/desktop/Clipboard.h"
 #include "platform/process/Shell.h"
+#include "platform/time/Clock.h"
 #include "softkeys/FilterMonitor.h"
-#include "softkeys/Pause.h"
 #include "softkeys/VHidev.h"
 #include "store/Records.h"
 
@@ -31,7 +31,7 @@ class SoftKeyExecution {
 public:
     SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store, const keystead::base::SessionState& session,
                      SoftKeyHost& host, platform::Clipboard& clipboard, platform::Shell& shell,
-                     PauseFunction pause = RealPause());
+                     platform::Clock& clock = platform::SystemClock());
 
     // Start-up: finds the virtual device, reinstalling the drivers once when it is missing, then
     // registers the key-event handler and opens the filter. False when the virtual device is still
@@ -70,7 +70,7 @@ private:
     SoftKeyHost& host_;
     platform::Clipboard& clipboard_;
     platform::Shell& shell_;
-    PauseFunction pause_;
+    platform::Clock& clock_; // the pauses of shortcuts and typed text
     std::map<int, KeyMacroData> keyMap_;
     KeySink sink_; // changed only while the monitor is stopped
 };

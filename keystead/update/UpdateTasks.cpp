@@ -10,13 +10,12 @@
 
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 namespace {
 
 constexpr const wchar_t* kSoftwareStem = L"Keyboard-Software-";
 constexpr const wchar_t* kFirmwareStem = L"FirmwareUpdateTool-";
-constexpr std::chrono::milliseconds kRedetectPause { 2000 };
+constexpr int kRedetectPauseMs = 2000;
 
 bool HasVersionLength(const std::wstring& text)
 {
@@ -51,11 +50,9 @@ bool IsSafeVersionText(std::wstring_view version)
     return true;
 }
 
-UpdateTasks::UpdateTasks(UpdateHost& host, FirmwareDevice& device, platform::Shell& shell, Sleeper sleeper)
-    : m_host(host), m_device(device), m_shell(shell), m_sleep(std::move(sleeper))
+UpdateTasks::UpdateTasks(UpdateHost& host, FirmwareDevice& device, platform::Shell& shell, platform::Clock& clock)
+    : m_host(host), m_device(device), m_shell(shell), m_clock(clock)
 {
-    if (!m_sleep)
-        m_sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
 }
 
 UpdateTasks::~UpdateTasks()
@@ -330,7 +327,7 @@ bool UpdateTasks::StartFirmwareTool()
         m_host.EndProcess();
         return true;
     }
-    m_sleep(kRedetectPause);
+    m_clock.SleepMs(kRedetectPauseMs);
     m_device.RunDetection();
     return false;
 }

@@ -1,11 +1,10 @@
 #pragma once
 #include "platform/net/HttpClient.h"
+#include "platform/time/Clock.h"
 #include "update/BackgroundJob.h"
 #include "update/Unzip.h"
 #include "update/UpdateHost.h"
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,9 +38,9 @@ public:
     static constexpr int kCheckTimerId = 200;
     static constexpr size_t kMaxVersionLength = 10;
 
-    using Sleeper = std::function<void(std::chrono::milliseconds)>;
-
-    UpdateTasks(UpdateHost& host, FirmwareDevice& device, platform::Shell& shell, Sleeper sleeper = {});
+    // `clock` times the pause before the keyboard is looked for again.
+    UpdateTasks(UpdateHost& host, FirmwareDevice& device, platform::Shell& shell,
+                platform::Clock& clock = platform::SystemClock());
     // Stops the transfers and waits for their threads.
     ~UpdateTasks();
     UpdateTasks(const UpdateTasks&) = delete;
@@ -113,7 +112,7 @@ private:
     UpdateHost& m_host;
     FirmwareDevice& m_device;
     platform::Shell& m_shell;
-    Sleeper m_sleep;
+    platform::Clock& m_clock;
     platform::HttpOptions m_transferOptions;
     UnzipLimits m_unzipLimits;
     std::wstring m_offeredSoftware;

@@ -120,6 +120,7 @@ public:
     PageSoftKeyHost softKeyHost;
     HeadlessClipboard clipboard;
     HeadlessShell shell;
+    platform::ManualClock keyPauses; // the soft keys' pauses pass at once
     std::unique_ptr<SoftKeyExecution> execution;
     ExecutionSink sink;
     std::unique_ptr<platform::ScriptedFileDialog> files;
@@ -144,7 +145,7 @@ public:
         // where no profile is current before the list loads.
         device.session.SetProfileId(0);
         execution = std::make_unique<SoftKeyExecution>(*vhid, *monitor, store, device.session, softKeyHost, clipboard, shell,
-                                                       [](int) {});
+                                                       keyPauses);
         sink.execution = execution.get();
         files = std::make_unique<platform::ScriptedFileDialog>(dir / "answers", dir / "chooser.log");
         page = std::make_unique<KeyPage>(window, store, device.session, host, sink, *files, macroList);

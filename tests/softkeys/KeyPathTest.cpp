@@ -34,7 +34,7 @@ TEST_P(KindTest, PressAndReleaseInjectExactReports)
     EXPECT_EQ(TakeReports(), c.onPress);
     EXPECT_TRUE(Physical(kKey, false));
     EXPECT_EQ(TakeReports(), c.onRelease);
-    EXPECT_TRUE(pauses_.empty());
+    EXPECT_TRUE(clock_.Pauses().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,12 +87,12 @@ TEST_P(ShortcutTest, PressPlaysWholeSequenceWithTenMsStepsThenReleasesAll)
         expected.push_back(r);
     }
     EXPECT_EQ(TakeReports(), Concat({expected, expect::ReleaseAll()}));
-    EXPECT_EQ(pauses_, std::vector<int>(c.steps.size() - 1, 10));
+    EXPECT_EQ(clock_.Pauses(), std::vector<int>(c.steps.size() - 1, 10));
 
-    pauses_.clear();
+    clock_.ClearPauses();
     EXPECT_TRUE(Physical(kKey, false));
     EXPECT_TRUE(TakeReports().empty());
-    EXPECT_TRUE(pauses_.empty());
+    EXPECT_TRUE(clock_.Pauses().empty());
 }
 
 constexpr int Ctrl = 224, Alt = 226, Gui = 227;
@@ -348,7 +348,7 @@ TEST_F(SoftKeyFixture, TypeTextPastesThroughClipboardAndCtrlV)
     exec_->RunKeyOtherData(id);
     EXPECT_EQ(clipboard_.log, (std::vector<std::wstring>{L"set:héllo wörld", L"clear"}));
     EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({224}), Keys({224, 25}), Keys({224}), Keys({})}));
-    EXPECT_EQ(pauses_, std::vector<int>{100});
+    EXPECT_EQ(clock_.Pauses(), std::vector<int>{100});
 }
 
 TEST_F(SoftKeyFixture, KeysPressedFromOutsideTakeTheWholeKeyPath)

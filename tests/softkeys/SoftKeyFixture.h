@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(store_.OpenDatabaseFile(L":memory:"));
         session_.SetProfileId(1);
         exec_ = std::make_unique<SoftKeyExecution>(*vhid_, *monitor_, store_, session_, host_, clipboard_, shell_,
-                                                   [this](int ms) { pauses_.push_back(ms); });
+                                                   clock_);
     }
     ~SoftKeyFixture() override { monitor_->StopMonitor(); }
 
@@ -113,7 +113,7 @@ protected:
     RecordingHost host_;
     RecordingClipboard clipboard_;
     RecordingShell shell_;
-    std::vector<int> pauses_;
+    platform::ManualClock clock_; // records the pauses instead of waiting
     platform::SimulatedFilterDevice* filter_ = nullptr;
     platform::SimulatedVirtualHidDevice* device_ = nullptr;
     std::unique_ptr<VHidev> vhid_;

@@ -3,6 +3,7 @@
 #include "platform/process/Shell.h"
 #include "platform/text/TextCodec.h"
 #include "platform/instance/WindowPoster.h"
+#include "platform/time/Clock.h"
 #include "update/UpdateTasks.h"
 
 #include <condition_variable>
@@ -127,6 +128,20 @@ private:
     Log& m_log;
 };
 
+// Pauses in the log among the other calls, without waiting.
+class LoggingClock : public platform::ManualClock {
+public:
+    explicit LoggingClock(Log& log) : m_log(log) {}
+    void SleepMs(int ms) override
+    {
+        m_log.push_back("sleep " + std::to_string(ms));
+        ManualClock::SleepMs(ms);
+    }
+
+private:
+    Log& m_log;
+};
+
 class UpdateTasksTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -192,11 +207,8 @@ protected:
     RecordingHost m_host { m_log };
     RecordingDevice m_device { m_log };
     RecordingShell m_shell { m_log };
-    std::vector<std::chrono::milliseconds> m_pauses;
-    UpdateTasks m_tasks { m_host, m_device, m_shell, [this](std::chrono::milliseconds p) {
-                             m_pauses.push_back(p);
-                             m_log.push_back("sleep " + std::to_string(p.count()));
-                         } };
+    LoggingClock m_clock { m_log };
+    UpdateTasks m_tasks { m_host, m_device, m_shell, m_clock };
 };
 
 std::unique_ptr<TempFolder> UpdateTasksTest::s_root;
