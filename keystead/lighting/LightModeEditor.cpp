@@ -71,7 +71,7 @@ std::vector<LightModeItem> LightModeEditor::LoadLightModes(const DeviceLayout& l
             continue;
         items.push_back({static_cast<int>(std::wcstol(l.name.c_str(), nullptr, 10)), l.mode});
     }
-    current_ = LightModeView{};
+    SetCurrent(LightModeView{});
     const int active = store_.GetActiveLightMode(kLightProfile);
     if (std::any_of(items.begin(), items.end(), [&](const LightModeItem& i) { return i.mode == active; }))
         ShowLightMode(active);
@@ -151,8 +151,14 @@ std::optional<LightModeView> LightModeEditor::ShowLightMode(int mode)
     if (!store_.GetLight(kLightProfile, mode, light))
         return std::nullopt;
     store_.SetActiveLight(kLightProfile, mode);
-    current_ = ViewOf(light);
+    SetCurrent(ViewOf(light));
     return current_;
+}
+
+void LightModeEditor::SetCurrent(const LightModeView& view)
+{
+    current_ = view;
+    sharedMode_ = view.mode;
 }
 
 std::optional<LightModeView> LightModeEditor::ChooseLightMode(int mode)
@@ -323,7 +329,10 @@ std::vector<std::pair<int, std::uint32_t>> LightModeEditor::StoredColours(int sl
 
 std::optional<std::vector<std::pair<int, std::uint32_t>>> LightModeEditor::SelectCustomSlot(int slot)
 {
-    if (familyB_ || current_.mode == 0 || slot < 0 || slot > 2)
+    if (slot < 0 || slot > 2)
+        return std::nullopt;
+    sharedSlot_ = slot; // uploads of a custom mode carry it
+    if (familyB_ || current_.mode == 0)
         return std::nullopt;
     host_.SelectCustomLighting(current_.mode, slot);
     return StoredColours(slot);

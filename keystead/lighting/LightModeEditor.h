@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,6 +110,10 @@ public:
 
     const LightModeView& View() const { return current_; }
     DataStore& Store() const { return store_; }
+    // The current mode and the slot list's choice, for the worker, which reads them from its
+    // own thread while the page changes them.
+    int SharedMode() const { return sharedMode_; }
+    int SharedSlot() const { return sharedSlot_; }
     bool Current(LightData& light) const;
     // What the keyboard picture previews for the current mode.
     std::optional<PreviewSettings> Preview(int brightnessMax, int speedMax) const;
@@ -134,6 +139,7 @@ public:
 
 private:
     LightModeView ViewOf(const LightData& light) const;
+    void SetCurrent(const LightModeView& view);
     bool Update(const LightData& light);
     // Task 7; with `whenIdle` only when nothing is queued, then with the wait dialog.
     void RequestUpload(bool whenIdle);
@@ -144,6 +150,8 @@ private:
     bool familyB_ = false;
     int connectionMode_ = 0;
     LightModeView current_;
+    std::atomic<int> sharedMode_{0};
+    std::atomic<int> sharedSlot_{0};
 };
 
 } // namespace keystead::lighting

@@ -209,15 +209,6 @@ std::uint32_t PreviewFrames::At(int frame, int key) const
     return colours[static_cast<size_t>(frame) * keyCount + key];
 }
 
-std::vector<std::uint8_t> PreviewFrames::Levels() const
-{
-    std::vector<std::uint8_t> levels(colours.size());
-    std::transform(colours.begin(), colours.end(), levels.begin(), [](std::uint32_t c) {
-        return static_cast<std::uint8_t>(std::max({c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF}));
-    });
-    return levels;
-}
-
 PreviewFrames LightPreview::Generate(const PreviewSettings& s, const std::vector<PreviewKey>& keys)
 {
     PreviewFrames out;

@@ -45,8 +45,6 @@ struct PreviewFrames {
     std::vector<std::uint32_t> colours;
 
     std::uint32_t At(int frame, int key) const;
-    // The picture's effect table: frame after frame one byte per key, the key's brightness.
-    std::vector<std::uint8_t> Levels() const;
 };
 
 // The settings a stored mode shows: colour from the single colour, the preset groups or

@@ -346,6 +346,8 @@ void LightingPage::FillPicture()
     picture_->SetWidthAndHeight(layout_->width, layout_->height);
 }
 
+void LightingPage::Reload() { LoadLightModes(); }
+
 void LightingPage::LoadLightModes()
 {
     if (!editor_ || !layout_ || !container_)
@@ -452,9 +454,9 @@ void LightingPage::ShowPreview(const LightModeView& v)
     std::vector<PreviewKey> keys;
     for (const Lumo::KEY_INFO* k : picture_->GetKeyItems())
         keys.push_back({k->rect.left, k->rect.top, k->rect.right, k->rect.bottom, k->color});
+    // The frames in colour: the picture outlines every key as the keyboard will light it.
     const PreviewFrames frames = LightPreview::Generate(*settings, keys);
-    const std::vector<std::uint8_t> levels = frames.Levels();
-    picture_->SetLightModeData(levels.data(), int(levels.size()));
+    picture_->SetLightModeColors(frames.colours.data(), int(frames.colours.size()));
     picture_->SetLightSpeed(v.speed.value_or(settings->speed));
 }
 

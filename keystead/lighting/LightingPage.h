@@ -74,6 +74,7 @@ public:
     bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
     void ApplyLanguage() override;
     void OnSelected() override;
+    void Reload() override;
 
     Lumo::KeyboardCtrl* Picture() const { return picture_; }
     Lumo::MControl* Control(Lumo::UINT id) const;

@@ -1,6 +1,7 @@
 #include "shell/DeviceSession.h"
 
 #include "device/DeviceLink.h"
+#include "device/Uploads.h"
 #include "lighting/LiveLighting.h"
 #include "lumo/CDeviceCtrl.h"
 #include "platform/hid/DeviceWatcher.h"
@@ -94,6 +95,23 @@ void DeviceSession::StartMusicAnalyser()
 {
     if (live_)
         live_->StartAnalyser();
+}
+
+int DeviceSession::CurrentLightMode()
+{
+    const LightingPageState* page = lighting_;
+    return page ? page->CurrentLightMode() : 0;
+}
+
+int DeviceSession::CurrentLightOption()
+{
+    const LightingPageState* page = lighting_;
+    return page ? page->CurrentLightOption() : 0;
+}
+
+void DeviceSession::SelectCustomLighting(int mode, int slot)
+{
+    device::SelectCustomLighting(device::GetDeviceLink(), store_, mode, slot);
 }
 
 int DeviceSession::CurrentLightConfigFunc() { return live_ ? live_->EffectFunc() : 0; }

@@ -4,8 +4,10 @@
 #include "device/WorkerQueues.h"
 #include "devicedesc/DeviceConfig.h"
 #include "devicedesc/ProductConfig.h"
+#include "shell/LightingPageState.h"
 #include "store/DataStore.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +55,13 @@ public:
     void StartWorker();
     void StopWorker();
     void QueueTask(int task) { queues_.PushTask(task); }
+    device::WorkerQueues& Queues() { return queues_; }
+    // The next lighting upload sends the mode itself, not only its parameters.
+    void RequestLightingMode() { worker_->RequestLightingMode(); }
+    // Family A's custom colour slot, sent at once from the window's thread.
+    void SelectCustomLighting(int mode, int slot);
+    // The lighting page that answers the worker's questions about it (null: none yet).
+    void SetLightingPage(const LightingPageState* page) { lighting_ = page; }
     std::deque<int> QueuedTasks() const { return queues_.Tasks(); }
 
     // Deletes the model's database, opens a fresh one and loads the first mode's layout again;
@@ -75,9 +84,9 @@ public:
     void ReloadPage(int page) override;
     void RefreshKeyTable() override;
     void StartMusicAnalyser() override;
-    int CurrentLightMode() override { return 0; }
+    int CurrentLightMode() override;
     int CurrentLightConfigFunc() override;
-    int CurrentLightOption() override { return 0; }
+    int CurrentLightOption() override;
     std::vector<device::KeyColour> PictureKeyColours() override;
     // DeviceStatusView
     void ResetAllDeviceStates() override;
@@ -114,6 +123,7 @@ private:
     DeviceLayout layout_;
     std::function<void()> refreshKeyTable_;
     lighting::LiveLighting* live_ = nullptr;
+    std::atomic<const LightingPageState*> lighting_{nullptr};
 };
 
 } // namespace keystead::shell

@@ -1,5 +1,4 @@
 #include "keys/KeyPage.h"
-#include "lighting/LightingPage.h"
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
 #include "macros/MacroPage.h"
@@ -11,6 +10,7 @@
 #include "shell/ProcessEvents.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ProgramKeyPage.h"
+#include "shell/ProgramLightingPage.h"
 #include "shell/ProgramLiveLighting.h"
 #include "shell/ProgramMacroPage.h"
 #include "shell/ProgramSoftKeys.h"
@@ -46,9 +46,10 @@ int KeysteadMain()
     std::unique_ptr<keystead::macros::MacroPage> macros = macroPage.MakePage();
     window.SetPage(1, keyPage.MakePage(macros->MacroList()));
     window.SetPage(2, std::move(macros));
-    auto lightingPage = std::make_unique<keystead::lighting::LightingPage>();
-    lightingPage->SetLiveLighting(&liveLighting.Lighting());
-    window.SetPage(3, std::move(lightingPage));
+    auto lighting = std::make_unique<keystead::shell::ProgramLightingPage>(window);
+    keystead::shell::ProgramLightingPage& lightingPage = *lighting;
+    lightingPage.SetLiveLighting(&liveLighting.Lighting());
+    window.SetPage(3, std::move(lighting));
     liveLighting.AttachTo(window);
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
@@ -68,6 +69,7 @@ int KeysteadMain()
         return 1;
     }
     keyPage.Load(ProductConfigPath());
+    lightingPage.Reload(); // the default model's modes, before any keyboard is found
     window.CenterWindow();
     {
         keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());

@@ -136,14 +136,13 @@ TEST(LightPreviewTest, ZonesSplitTheKeyboardInSixAcross)
         EXPECT_EQ(frames.At(0, k), PresetColour(std::min(5, k * 6 / 11) + 1)) << "key " << k;
 }
 
-TEST(LightPreviewTest, LevelsAreTheEffectTableOfThePicture)
+TEST(LightPreviewTest, BreathingRisesFromDarkToTheColourAndFramesAreBounded)
 {
     const auto frames = LightPreview::Generate(Single(PreviewEffect::Breathing, 0x204080), Row(3));
-    const auto levels = frames.Levels();
-    ASSERT_EQ(levels.size(), static_cast<size_t>(frames.frameCount * 3));
+    ASSERT_EQ(frames.colours.size(), static_cast<size_t>(frames.frameCount * 3));
     const int half = frames.frameCount / 2;
-    EXPECT_EQ(levels[0], 0);
-    EXPECT_EQ(levels[half * 3 + 2], 0x80);
+    EXPECT_EQ(frames.At(0, 0), 0u);
+    EXPECT_EQ(frames.At(half, 2), 0x204080u);
     EXPECT_EQ(LightPreview::Generate(Single(PreviewEffect::Wave, kRed), {}).frameCount, 0);
     EXPECT_EQ(frames.At(frames.frameCount, 0), 0u);
     EXPECT_EQ(frames.At(0, 3), 0u);

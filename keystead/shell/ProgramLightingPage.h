@@ -1,0 +1,41 @@
+#pragma once
+#include "devicedesc/DeviceConfig.h"
+#include "lighting/LightingPage.h"
+#include "shell/LightingPageState.h"
+
+#include <memory>
+
+// The lighting page as the running program has it: its modes on the device session's store
+// and model, uploads through the session's worker with the window's wait dialog, and its
+// current mode and custom slot answered to the worker.
+namespace keystead::shell {
+
+class KeyboardDlg;
+
+class ProgramLightingPage : public lighting::LightingPage,
+                            private lighting::LightingHost,
+                            public LightingPageState {
+public:
+    explicit ProgramLightingPage(KeyboardDlg& window);
+    ~ProgramLightingPage() override;
+
+    // The session's model (layout, family, connection) and its modes from the store; once the
+    // window's device session exists: at start and whenever the worker reloads the page.
+    void Reload() override;
+
+    // LightingPageState
+    int CurrentLightMode() const override;
+    int CurrentLightOption() const override;
+
+private:
+    // LightingHost
+    void ShowWaitDialog() override;
+    void RequestLightingMode() override;
+    void SelectCustomLighting(int mode, int slot) override;
+
+    KeyboardDlg& window_;
+    DeviceLayout layout_; // the page's copy; the session's may change on the worker's thread
+    std::unique_ptr<lighting::LightModeEditor> editor_;
+};
+
+} // namespace keystead::shell
