@@ -146,6 +146,8 @@ int WaitDlg::OnInitDialog()
 
 void WaitIndicator::Show(Lumo::MWindow* owner)
 {
+    if (running_)
+        return;
     WaitDlg* dialog = nullptr;
     {
         std::lock_guard lock(lock_);
@@ -157,7 +159,9 @@ void WaitIndicator::Show(Lumo::MWindow* owner)
     const int x = at.left + (at.Width() - 102) / 2, y = at.top + (at.Height() - 102) / 2;
     if (!dialog->Create(OwnerHandle(owner), L"WaitDlg", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(x, y, x + 102, y + 102)))
         return;
+    running_ = true;
     RunListed(*dialog, 0, Lumo::SW_SHOW);
+    running_ = false;
     dialog->DestroyWindow();
 }
 

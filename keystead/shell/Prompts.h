@@ -57,13 +57,16 @@ void ShowDriverError(Lumo::MWindow* owner);
 // before its window exists (it then closes as soon as it opens) or after it has gone.
 class WaitIndicator {
 public:
-    // Replaces the previous dialog (whose loop has ended) and runs a new one.
+    // Replaces the previous dialog (whose loop has ended) and runs a new one. Called again
+    // while one runs (from within its loop: the worker enables the window again before it
+    // closes the dialog), it returns at once: the running one stands for both uploads.
     void Show(Lumo::MWindow* owner);
     void End();
 
 private:
     std::mutex lock_;
     std::unique_ptr<WaitDlg> dialog_;
+    bool running_ = false; // the window's thread only
 };
 
 // Closes every open prompt of this process: message boxes with result 2, the others with 0.

@@ -121,6 +121,12 @@ TEST(LightingPageTest, ColourControlsFollowEachOtherAndClampTheFields)
         EXPECT_EQ(outline & 0x00FF00FFu, 0u) << key;
         EXPECT_NE(outline & 0x0000FF00u, 0u) << key;
     }
+    // The preview outlines the keys in the chosen colour, not in a brightness of one hue.
+    for (int key : {0, 40}) {
+        const Lumo::ARGB outline = f.dialog.page.Picture()->GetPreviewOutline(key);
+        EXPECT_EQ(outline & 0x00FF00FFu, 0u) << key;
+        EXPECT_NE(outline & 0x0000FF00u, 0u) << key;
+    }
 
     auto* red = f.As<Lumo::MEdit>(LightingPage::kRedField);
     red->SetEditText(L"300");

@@ -91,6 +91,18 @@ protected:
         const std::int64_t at = (std::int64_t(y) << 16) | x;
         return Post({{kMouseMove, 0, at}, {kButtonDown, 1, at}, {kButtonUp, 0, at}});
     }
+    // Clicks until the line is logged: the window takes no input while the worker runs a task,
+    // as it does after every connection.
+    bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (!Click(x, y))
+                return WaitForLine(prefix, pid, 500ms); // the window may have gone on the click before
+            if (WaitForLine(prefix, pid, 500ms))
+                return true;
+        }
+        return false;
+    }
     // Waits until `done` holds, asking again every 20 ms.
     static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 60s)
     {
@@ -176,16 +188,14 @@ TEST_F(MainWindowTest, CloseButtonFollowsTheStoredExitMode)
         WriteExitMode("2");
         const pid_t pid = Start();
         ASSERT_TRUE(WaitForLine("status 60", pid));
-        ASSERT_TRUE(Click(closeX, closeY));
+        ASSERT_TRUE(ClickUntilLine(closeX, closeY, "exit", pid));
         EXPECT_EQ(WaitExit(pid), 0);
-        EXPECT_TRUE(WaitForLine("exit", pid));
     }
     {
         WriteExitMode("1"); // to the tray; without a notification area the window is minimised
         const pid_t pid = Start();
         ASSERT_TRUE(WaitForLine("tray missing", pid));
-        ASSERT_TRUE(Click(closeX, closeY));
-        ASSERT_TRUE(WaitForLine("minimised", pid));
+        ASSERT_TRUE(ClickUntilLine(closeX, closeY, "minimised", pid));
         EXPECT_TRUE(Running(pid));
         ASSERT_TRUE(RequestExit());
         EXPECT_EQ(WaitExit(pid), 0);
@@ -194,8 +204,7 @@ TEST_F(MainWindowTest, CloseButtonFollowsTheStoredExitMode)
         WriteExitMode("0"); // never chosen: the question comes first
         const pid_t pid = Start();
         ASSERT_TRUE(WaitForLine("status 60", pid));
-        ASSERT_TRUE(Click(closeX, closeY));
-        ASSERT_TRUE(WaitForLine("prompt CloseWindowTipDlg", pid));
+        ASSERT_TRUE(ClickUntilLine(closeX, closeY, "prompt CloseWindowTipDlg", pid));
         ASSERT_TRUE(RequestExit()); // closes the open question and ends the program
         EXPECT_EQ(WaitExit(pid), 0);
         EXPECT_TRUE(WaitForLine("exit", pid));

@@ -81,6 +81,25 @@ inline bool Running(pid_t pid)
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
+// Kills the process at the end of the scope if it still runs: a failed step must not leave
+// the program behind (it would hold the test's output open).
+class KillOnExit {
+public:
+    explicit KillOnExit(pid_t pid) : m_pid(pid) {}
+    ~KillOnExit()
+    {
+        if (m_pid > 0 && Running(m_pid)) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    KillOnExit(const KillOnExit&) = delete;
+    KillOnExit& operator=(const KillOnExit&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
 // The channel socket appears once the instance listens.
 inline bool WaitForChannel(const std::string& deviceName, pid_t pid)
 {

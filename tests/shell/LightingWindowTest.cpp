@@ -1,0 +1,186 @@
+// The lighting page of the running program on the simulated keyboard: a click on the page
+// reaches the keyboard, checked against the simulator's state and
+// the log of reports it received. Where the page's controls sit is found by laying the same
+// page out here in a window of the program's size.
+#include "devicedesc/DeviceConfig.h"
+#include "lighting/PageFixture.h"
+#include "lumo/DListBox.h"
+#include "lumo/KeyboardCtrl.h"
+#include "platform/sim/SimulatedKeyboardControl.h"
+#include "platform/text/TextCodec.h"
+#include "support/RunningWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace programrig;
+using keystead::lighting::LightingPage;
+using Lumo::Point;
+using Lumo::Rect;
+
+constexpr const char* kDevice = "Lighting Board";
+
+// The keyboard models of the shipped product configuration.
+std::string ShippedModels()
+{
+    const std::string config = testenv::ReadFile(fs::path(KEYSTEAD_PROGRAM_DIR) / "config.xml").value_or("");
+    const auto begin = config.find("<device.info>"), end = config.find("</device.info>");
+    return begin == std::string::npos || end == std::string::npos ? "" : config.substr(begin + 13, end - begin - 13);
+}
+
+// Where the program's lighting page shows a model's controls.
+class PageGeometry {
+public:
+    PageGeometry(int deviceType, const std::wstring& layoutName)
+    {
+        NoLayoutTargets targets;
+        const auto path = LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
+        EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, layout_, targets));
+        EXPECT_TRUE(dialog_.Create(Lumo::HWND{}, L"geometry", Lumo::WS_POPUP, 0, Rect(0, 0, 1280, 720)));
+        dialog_.page.Attach(nullptr, &layout_);
+        auto* list = static_cast<Lumo::DListBox*>(dialog_.page.Control(LightingPage::kModeList));
+        for (const LightModeEntry& m : layout_.lightModes)
+            list->AddString(m.name.c_str(), long(m.mode), 0);
+    }
+    ~PageGeometry() { dialog_.DestroyWindow(); }
+
+    Point Control(Lumo::UINT id) const { return Centre(dialog_.page.Control(id)->GetRect()); }
+    Point ModeRow(int mode) const
+    {
+        auto* list = static_cast<Lumo::DListBox*>(dialog_.page.Control(LightingPage::kModeList));
+        return Centre(list->RowRect(list->FindItemData(long(mode))));
+    }
+    Point Key(int index) const
+    {
+        Lumo::KeyboardCtrl* picture = dialog_.page.Picture();
+        return Centre(picture->KeyWindowRect(*picture->GetKeyItems().at(size_t(index))));
+    }
+    // Key code of the picture's key `index` and its place in the keyboard's colour table.
+    int KeyIndex(int index) const
+    {
+        return layout_.keyIndexMap.at(int(dialog_.page.Picture()->GetKeyItems().at(size_t(index))->keyValue));
+    }
+
+private:
+    static Point Centre(Rect r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    DeviceLayout layout_;
+    mutable lightingtest::PageDialog dialog_;
+};
+
+struct KeyboardLighting {
+    int mode = -1, brightness = -1, speed = -1, direction = -1, colorful = -1, colourIndex = -1, option = -1;
+    unsigned colour = 0;
+    std::string customColours; // hex, four bytes per key index
+};
+
+KeyboardLighting ReadKeyboard()
+{
+    KeyboardLighting k;
+    std::string reply;
+    if (!platform::SendSimulatorCommand(platform::SimulatorControlPath(), "state", reply))
+        return k;
+    std::istringstream in(reply);
+    for (std::string line; std::getline(in, line);) {
+        std::sscanf(line.c_str(),
+            "lighting mode %d brightness %d speed %d direction %d colorful %d colour-index %d colour %x option %d",
+            &k.mode, &k.brightness, &k.speed, &k.direction, &k.colorful, &k.colourIndex, &k.colour, &k.option);
+        if (line.rfind("custom colours ", 0) == 0)
+            k.customColours = line.substr(15);
+    }
+    return k;
+}
+
+// The custom colour chunks in the simulator's report log ("<micros> <kind> <interface> <hex>"):
+// (length, offset) of each output report 0x8B.
+std::vector<std::pair<int, int>> ColourChunks(const std::string& log)
+{
+    std::vector<std::pair<int, int>> chunks;
+    std::istringstream in(testenv::ReadFile(log).value_or(""));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string micros, kind, identity, bytes;
+        fields >> micros >> kind >> identity >> bytes;
+        if (kind == "O" && bytes.size() >= 10 && bytes.compare(2, 2, "8b") == 0)
+            chunks.emplace_back(std::stoi(bytes.substr(4, 2), nullptr, 16),
+                std::stoi(bytes.substr(8, 2) + bytes.substr(6, 2), nullptr, 16));
+    }
+    return chunks;
+}
+
+class LightingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"language", "layouts"})
+            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, program_.Path(folder), fs::copy_options::recursive);
+    }
+
+    // Clicks `at` (after `before`, when given) until the keyboard shows what `reached` asks.
+    bool ClickUntil(Point at, const std::function<bool(const KeyboardLighting&)>& reached,
+        const std::function<void()>& before = {})
+    {
+        return window_.ClickUntil(at.x, at.y, [&] {
+            for (int poll = 0; poll < 25; ++poll) {
+                if (reached(ReadKeyboard()))
+                    return true;
+                std::this_thread::sleep_for(20ms);
+            }
+            return false;
+        }, before);
+    }
+
+    testenv::FreshUser user_;
+    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
+    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
+    std::string deviceLog_ = user_.Root() / "device.log";
+    testenv::ScopedEnv deviceLogEnv_{"KEYSTEAD_DEVICE_LOG", deviceLog_};
+    testenv::ScopedEnv uiLog_{"KEYSTEAD_UI_LOG", user_.Root() / "ui.log"};
+    ProgramFolder program_{kDevice, ShippedModels()};
+    RunningWindow window_{kDevice, user_.Root() / "ui.log"};
+};
+
+// The program loads the default model (the K2 Pro, family B) at start; family A's reports are
+// covered against the simulator in the lighting suite.
+TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
+{
+    const PageGeometry page(201, L"k2pro_ansi");
+    window_.SkipWrittenLines();
+    const pid_t pid = Spawn({program_.Path("keystead")});
+    const KillOnExit end(pid);
+    ASSERT_TRUE(window_.WaitForLine("status 60", pid));
+    ASSERT_TRUE(window_.SelectTab(3, "tab 3 Lighting", pid));
+
+    // Breathing with the blue preset.
+    ASSERT_TRUE(ClickUntil(page.ModeRow(2), [](const KeyboardLighting& k) { return k.mode == 2; }));
+    ASSERT_TRUE(ClickUntil(page.Control(LightingPage::kPresets1 + 3),
+        [](const KeyboardLighting& k) { return k.mode == 2 && k.colourIndex == 3; }));
+    // Static in the green of the default colours.
+    ASSERT_TRUE(ClickUntil(page.ModeRow(4), [](const KeyboardLighting& k) { return k.mode == 4; }));
+    ASSERT_TRUE(ClickUntil(page.Control(LightingPage::kDefaultColours + 2),
+        [](const KeyboardLighting& k) { return k.mode == 4 && k.colour == 0x00FF00 && k.colorful == 0; }));
+
+    // Per-key colours: a blue Esc key travels as the whole table in chunks.
+    ASSERT_TRUE(ClickUntil(page.ModeRow(128), [](const KeyboardLighting& k) { return k.mode == 128; }));
+    const size_t esc = size_t(page.KeyIndex(0)) * 8;
+    const Point blue = page.Control(LightingPage::kDefaultColours + 3);
+    ASSERT_TRUE(ClickUntil(page.Key(0),
+        [&](const KeyboardLighting& k) { return k.customColours.substr(esc, 8) == "0000ffff"; },
+        [&] { window_.Click(blue.x, blue.y); })); // the paint colour; nothing is sent
+    const auto chunks = ColourChunks(deviceLog_);
+    ASSERT_GE(chunks.size(), 8u);
+    const std::vector<std::pair<int, int>> last(chunks.end() - 8, chunks.end());
+    const std::vector<std::pair<int, int>> expected = {
+        {60, 0}, {60, 60}, {60, 120}, {60, 180}, {60, 240}, {60, 300}, {60, 360}, {20, 420}};
+    EXPECT_EQ(last, expected);
+
+    ASSERT_TRUE(window_.RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+} // namespace
