@@ -10,6 +10,10 @@
 
 namespace keystead::shell {
 
+namespace {
+constexpr unsigned kFamilyPageFlags = PageFlag::KeyPage | PageFlag::MacroPage | PageFlag::LightPage | PageFlag::ThirdPicture;
+} // namespace
+
 DeviceSession::DeviceSession(SessionWindow& window, base::SessionState& state, std::wstring configPath)
     : window_(window), state_(state), configPath_(std::move(configPath)),
       worker_(std::make_unique<device::DeviceWorker>(queues_, device::GetDeviceLink(), store_, *this, state))
@@ -164,6 +168,12 @@ void DeviceSession::ShowDevicePages(bool show)
 {
     const int deviceType = state_.DeviceType();
     const int mode = state_.ConnectionMode();
+    // Keyboards of the 201 to 299 family have every page, whatever their layout says; the
+    // worker's reload after the connection reads the flags next, so they change here.
+    if (show && deviceType > 200 && deviceType < 300) {
+        std::lock_guard lock(layoutLock_);
+        layout_.pageFlags = kFamilyPageFlags;
+    }
     window_.RunOnUiThread([this, show, deviceType, mode] { window_.ShowDevicePages(show, deviceType, mode); });
 }
 
@@ -186,6 +196,11 @@ void DeviceSession::SwitchModelDatabase(const std::wstring& modelName, int devic
 {
     ::SwitchModelDatabase(store_, GetUserDataDir(), modelName, deviceType);
     state_.SetDeviceType(deviceType);
+}
+
+void DeviceSession::SetTabVisible(int tab, bool visible)
+{
+    window_.RunOnUiThread([this, tab, visible] { window_.SetTabVisible(tab, visible); });
 }
 
 void DeviceSession::ShowFirmwareButton(bool visible)

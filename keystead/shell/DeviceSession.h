@@ -100,7 +100,7 @@ public:
     void RegisterDeviceNotifications() override;
     // LayoutTargets
     void SwitchModelDatabase(const std::wstring& modelName, int deviceType) override;
-    void SetTabVisible(int, bool) override {}
+    void SetTabVisible(int tab, bool visible) override;
     void ShowFirmwareButton(bool visible) override;
     void SetLightSliderMaxima(int, int) override {}
     LayoutPicture* Picture(unsigned) override { return nullptr; }

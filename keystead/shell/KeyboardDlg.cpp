@@ -2,6 +2,7 @@
 
 #include "lighting/LiveLighting.h"
 
+#include "lumo/BatteryCtrl.h"
 #include "lumo/CArea.h"
 #include "lumo/MButton.h"
 #include "lumo/MPanel.h"
@@ -43,6 +44,10 @@ constexpr int kAreaTransparency = 70;
 constexpr int kFrameTransparency = 50;
 constexpr Lumo::ARGB kTabTextColour = 0xFFADADAD;
 constexpr int kTabSize = 80;
+// The settings item sits at the strip's bottom, apart from the pages of the keyboard.
+constexpr int kSettingsTabIndex = 4;
+constexpr int kSettingsPinTop = 106;
+constexpr int kSettingsPinBottom = 36;
 constexpr wchar_t kProductTitle[] = L"Talvoren M802-RGB PT GAMING KEYBOARD";
 
 // One tab item: its id, title text, tab icon and the page icon shown beside the page title.
@@ -134,6 +139,12 @@ void KeyboardDlg::CreateShellControls(Rect client)
         button->SetImage(image, 4);
         return button;
     };
+    // The gauge is made with its pictures, but stays hidden: the keyboard never reports a level,
+    // and a level nobody measured would be a wrong reading.
+    auto* battery = static_cast<Lumo::BatteryCtrl*>(
+        CreateControl(L"BatteryCtrl", Ids::Battery, Rect(kWidth - 260, 25, kWidth - 205, 45), nullptr, 0));
+    battery->SetImage(L"icon/icon_battery_bkg.png", 1);
+    battery->SetBatteryIcon(L"icon/icon_batteryvalue.png", L"icon/icon_charge.png");
     modeIcon_ = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::ModeIcon, Rect(), nullptr, 0));
     modeIcon_->SetImage(L"icon/mode_usb.png", 1);
     if (device::SimulationFromEnvironment()) {
@@ -165,6 +176,7 @@ void KeyboardDlg::CreateTabStrip(Rect client)
         const TabItem& item = kTabItems[i];
         tabs_->InsertItem(item.id, GetLanguageText(item.titleText).c_str(), item.tabIcon, container);
     }
+    tabs_->PinItemToBottom(kSettingsTabIndex, kSettingsPinTop, kSettingsPinBottom);
     tabs_->SetSelectItem(0);
     state_.SetCurrentTab(0);
 }
@@ -564,6 +576,9 @@ void KeyboardDlg::ShowDevicePages(bool show, int deviceType, int connectionMode)
         return;
     }
     ShowTabStrip(true);
+    if (deviceType < 300)
+        for (int index = 1; index < kPageCount; ++index)
+            tabs_->SetItemVisible(index, 1);
     if (deviceType <= 200) {
         SelectTab(1);
     } else if (deviceType < 300) {
@@ -571,6 +586,12 @@ void KeyboardDlg::ShowDevicePages(bool show, int deviceType, int connectionMode)
         if (auto* settings = Settings())
             settings->ShowRestoreDefaults(true);
     }
+}
+
+void KeyboardDlg::SetTabVisible(int index, bool visible)
+{
+    if (index > 0 && index < kPageCount) // the home item always stays
+        tabs_->SetItemVisible(index, visible ? 1 : 0);
 }
 
 void KeyboardDlg::CloseOwnPopups()

@@ -107,6 +107,7 @@ public:
     void SetStatusText(int textNumber) override;
     void SetConnectionMode(int mode) override;
     void ShowDevicePages(bool show, int deviceType, int connectionMode) override;
+    void SetTabVisible(int index, bool visible) override;
     void CloseOwnPopups() override;
     void EnableMainWindow(bool enable) override;
     void CloseWaitDialog() override;

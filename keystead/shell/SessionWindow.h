@@ -22,6 +22,8 @@ public:
     // Connected: tab strip shown with a page of the model's family selected; otherwise the
     // home page alone.
     virtual void ShowDevicePages(bool show, int deviceType, int connectionMode) = 0;
+    // A tab item (by index) shown or hidden as the model's layout enables its page.
+    virtual void SetTabVisible(int index, bool visible) = 0;
     virtual void CloseOwnPopups() = 0;
     virtual void EnableMainWindow(bool enable) = 0;
     virtual void CloseWaitDialog() = 0;

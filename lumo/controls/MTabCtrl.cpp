@@ -72,6 +72,15 @@ void MTabCtrl::SetItemVisible(int index, int visible)
     RefreshItems();
 }
 
+void MTabCtrl::PinItemToBottom(int index, int top, int bottom)
+{
+    if (index < 0 || index >= GetItemCount() || top < bottom)
+        return;
+    m_items[index].pinTop = top;
+    m_items[index].pinBottom = bottom;
+    RefreshItems();
+}
+
 void MTabCtrl::SetItemText(int index, const wchar_t* text)
 {
     if (index < 0 || index >= GetItemCount())
@@ -176,11 +185,15 @@ void MTabCtrl::RefreshItems()
             continue;
         }
         lastVisible = i;
-        item.rect = Rect(x, y, x + width, y + height);
-        if (m_type == TAB_VERTICAL)
-            y += height + 1;
-        else
-            x += width;
+        if (m_type == TAB_VERTICAL && item.pinTop > item.pinBottom) {
+            item.rect = Rect(x, m_rect.bottom - item.pinTop, x + width, m_rect.bottom - item.pinBottom);
+        } else {
+            item.rect = Rect(x, y, x + width, y + height);
+            if (m_type == TAB_VERTICAL)
+                y += height + 1;
+            else
+                x += width;
+        }
         item.subIconRect = Rect();
         if (m_subIcon) {
             const int side = m_subIconHeight > 0 ? m_subIconHeight : m_subIcon->height;

@@ -79,6 +79,26 @@ TEST_F(TabTest, VerticalItemsStackWithAGap)
     EXPECT_EQ(tabs->GetItemInfo(2)->rect, Rect(10, 77, 110, 107));
 }
 
+TEST_F(TabTest, PinnedItemKeepsItsPlaceAtTheBottom)
+{
+    auto* tabs = Make<MTabCtrl>(L"MTabCtrl", 10, Rect(0, 0, 100, 300));
+    tabs->SetTabType(TAB_VERTICAL);
+    tabs->SetTabCtrlHeight(30);
+    for (int i = 0; i < 4; ++i)
+        tabs->InsertItem(UINT(i), L"t", nullptr, nullptr, -1, 0);
+    tabs->PinItemToBottom(3, 106, 36);
+    EXPECT_EQ(tabs->GetItemInfo(3)->rect, Rect(0, 194, 100, 264));
+    EXPECT_EQ(tabs->GetItemInfo(2)->rect, Rect(0, 62, 100, 92)) << "the others stack without it";
+    // Hiding an item of the stack or moving the strip keeps the pinned item at the bottom.
+    tabs->SetItemVisible(1, 0);
+    EXPECT_EQ(tabs->GetItemInfo(2)->rect, Rect(0, 31, 100, 61));
+    tabs->SetRect(Rect(0, 0, 100, 400));
+    tabs->RefreshItems();
+    EXPECT_EQ(tabs->GetItemInfo(3)->rect, Rect(0, 294, 100, 364));
+    Click(Point(50, 300));
+    EXPECT_EQ(tabs->GetSelectItem(), 3);
+}
+
 TEST_F(TabTest, PressesFallThroughEmptyPartsOfAPageAndThroughTexts)
 {
     auto* beneath = d.AddProbe(5, Rect(100, 100, 400, 300));

@@ -167,6 +167,9 @@ TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
         switched = WaitForLine("tab 2 Macros", pid, 500ms);
     }
     ASSERT_TRUE(switched);
+    // The settings item keeps its place at the strip's bottom (710), 106 to 36 pixels above it.
+    ASSERT_TRUE(Click(40, 710 - 70));
+    EXPECT_TRUE(WaitForLine("tab 4 Settings", pid));
 
     const pid_t second = Start();
     EXPECT_EQ(WaitExit(second), 0);

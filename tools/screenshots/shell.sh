@@ -12,7 +12,7 @@ shoot() { # <language id> <suffix>
     "$shot" "$out/home-'"$suffix"'.png"
     "$b/keystead-simkbd" plug 0 >/dev/null
     wait_for "status 60"
-    for _ in $(seq 50); do click 40 424; sleep 0.3; grep -q "^tab 4" "$KEYSTEAD_UI_LOG" && break; done
+    for _ in $(seq 50); do click 40 640; sleep 0.3; grep -q "^tab 4" "$KEYSTEAD_UI_LOG" && break; done
     sleep 1
     "$shot" "$out/settings-'"$suffix"'.png"
     click 200 379                          # restore defaults: the question

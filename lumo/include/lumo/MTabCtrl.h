@@ -26,6 +26,10 @@ struct TabItemInfo {
     MControl* page = nullptr;
     int ownWidth = 0;    // the width the item asked for at insertion
     std::wstring tooltip; // shown instead of the title when set
+    // A vertical strip's item pinned to the strip's bottom: its top and bottom edge as distances
+    // from that bottom (0, 0: stacked with the others).
+    int pinTop = 0;
+    int pinBottom = 0;
 };
 
 // Tab strip, horizontal or vertical; each item shows its page while selected. Choosing an
@@ -53,6 +57,9 @@ public:
     int GetItemCount() const { return int(m_items.size()); }
     const TabItemInfo* GetItemInfo(int index) const;
     void SetItemVisible(int index, int visible);
+    // Vertical strips: the item leaves the stack and keeps its place at the strip's bottom, its
+    // edges `top` and `bottom` pixels above that bottom, whatever other items show or hide.
+    void PinItemToBottom(int index, int top, int bottom);
     void SetItemText(int index, const wchar_t* text);
     void SetTabTooltip(int index, const std::wstring& text);
     void SetItemWidth(int width, int minWidth, int refresh);
