@@ -18,6 +18,7 @@
 #include "shell/UpdateSession.h"
 #include "shell/HomePage.h"
 #include "shell/InstanceMessages.h"
+#include "shell/OwnPopups.h"
 #include "shell/Prompts.h"
 #include "shell/UiLog.h"
 #include "lumo/Canvas.h"
@@ -335,7 +336,7 @@ void KeyboardDlg::RunExitRoutine()
         return;
     exiting_ = true;
     LogUi("exit");
-    CloseOwnPrompts(); // a question still open counts as declined
+    CloseOwnPopups(); // a question still open counts as declined
     if (session_)
         session_->StopWorker(); // no task may reach the keyboard or the key table after this
     if (updates_)
@@ -594,10 +595,7 @@ void KeyboardDlg::SetTabVisible(int index, bool visible)
         tabs_->SetItemVisible(index, visible ? 1 : 0);
 }
 
-void KeyboardDlg::CloseOwnPopups()
-{
-    CloseOwnPrompts();
-}
+void KeyboardDlg::CloseOwnPopups() { shell::CloseOwnPopups(GetSafeHwnd()); }
 
 void KeyboardDlg::EnableMainWindow(bool enable) { EnableWindow(enable ? 1 : 0); }
 

@@ -11,9 +11,6 @@
 #include "shell/Settings.h"
 #include "shell/UiLog.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace keystead::shell {
 
 using Lumo::Rect;
@@ -25,25 +22,12 @@ constexpr Lumo::DWORD kStyle =
     Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;
 constexpr UINT kFirstButton = 33;
 constexpr UINT kSecondButton = 34;
-constexpr int kResultCancel = 2;
 
-// The open prompts, each with the wParam of the WM_CLOSE that closes it. UI thread only.
-std::vector<std::pair<Lumo::MDialog*, Lumo::WPARAM>>& OpenPrompts()
+// Runs a prompt modally; the UI log notes it.
+int RunLogged(Lumo::MDialog& dialog, int show)
 {
-    static std::vector<std::pair<Lumo::MDialog*, Lumo::WPARAM>> prompts;
-    return prompts;
-}
-
-// Runs a prompt modally while it is listed as open.
-int RunListed(Lumo::MDialog& dialog, Lumo::WPARAM closeParam, int show)
-{
-    OpenPrompts().emplace_back(&dialog, closeParam);
     LogUi("prompt", dialog.GetWindowTextW());
-    const int result = dialog.ShowModal(show);
-    auto& prompts = OpenPrompts();
-    prompts.erase(std::remove_if(prompts.begin(), prompts.end(), [&](const auto& p) { return p.first == &dialog; }),
-        prompts.end());
-    return result;
+    return dialog.ShowModal(show);
 }
 
 Lumo::HWND OwnerHandle(Lumo::MWindow* owner) { return owner ? owner->GetSafeHwnd() : Lumo::HWND{}; }
@@ -114,7 +98,7 @@ int ShowMessageBox(const std::wstring& message, Lumo::MWindow* owner, const std:
     if (!box.Create(OwnerHandle(owner), L"MessageBox", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(0, 0, 380, 200)))
         return 0;
     box.CenterWindow();
-    const int result = RunListed(box, Lumo::WPARAM(kResultCancel), Lumo::SW_SHOWNORMAL);
+    const int result = RunLogged(box, Lumo::SW_SHOWNORMAL);
     box.DestroyWindow();
     return result;
 }
@@ -160,7 +144,7 @@ void WaitIndicator::Show(Lumo::MWindow* owner)
     if (!dialog->Create(OwnerHandle(owner), L"WaitDlg", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(x, y, x + 102, y + 102)))
         return;
     running_ = true;
-    RunListed(*dialog, 0, Lumo::SW_SHOW);
+    RunLogged(*dialog, Lumo::SW_SHOW);
     running_ = false;
     dialog->DestroyWindow();
 }
@@ -218,24 +202,23 @@ void ShowCloseBehaviourDialog(Lumo::MWindow* owner)
     if (!dialog.Create(OwnerHandle(owner), L"CloseWindowTipDlg", kStyle, 0, Rect(0, 0, 360, 200)))
         return;
     dialog.CenterWindow();
-    RunListed(dialog, 0, Lumo::SW_SHOW);
+    RunLogged(dialog, Lumo::SW_SHOW);
     dialog.DestroyWindow();
-}
-
-void CloseOwnPrompts()
-{
-    for (const auto& [dialog, param] : OpenPrompts())
-        Lumo::PostMessageW(dialog->GetSafeHwnd(), Lumo::WM_CLOSE, param, 0);
 }
 
 bool PassInputToOpenPrompt(Lumo::MWindow& window, UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam)
 {
-    if (message < Lumo::WM_MOUSEMOVE || message > Lumo::WM_RBUTTONDBLCLK || OpenPrompts().empty())
+    if (message < Lumo::WM_MOUSEMOVE || message > Lumo::WM_RBUTTONDBLCLK)
         return false;
-    Lumo::MDialog& prompt = *OpenPrompts().back().first;
-    const Lumo::Point at = prompt.ScreenToClient(
+    const auto modal = Lumo::ModalWindows();
+    if (modal.empty() || modal.back() == window.GetSafeHwnd())
+        return false;
+    Lumo::MWindow* prompt = Lumo::MWindow::FromHandle(modal.back());
+    if (!prompt)
+        return false;
+    const Lumo::Point at = prompt->ScreenToClient(
         window.ClientToScreen(Lumo::Point{Lumo::GET_X_LPARAM(lParam), Lumo::GET_Y_LPARAM(lParam)}));
-    Lumo::PostMessageW(prompt.GetSafeHwnd(), message, wParam, Lumo::MAKELPARAM(at.x, at.y));
+    Lumo::PostMessageW(prompt->GetSafeHwnd(), message, wParam, Lumo::MAKELPARAM(at.x, at.y));
     return true;
 }
 

@@ -10,7 +10,7 @@ class CRadioButton;
 
 // The program's prompt dialogs: the message box, the wait indicator and the close behaviour
 // question. Every one is a skinned modal window whose title other parts of the program use
-// to find it; CloseOwnPrompts closes every one that is open.
+// to find it (CloseOwnPopups closes them).
 namespace keystead::shell {
 
 class CUIMessageBox : public Lumo::MDialog {
@@ -69,12 +69,9 @@ private:
     bool running_ = false; // the window's thread only
 };
 
-// Closes every open prompt of this process: message boxes with result 2, the others with 0.
-void CloseOwnPrompts();
-
-// Mouse input posted to `window` (by another program) while a prompt is open goes to the
-// innermost prompt, at the same place on the screen, as the desktop's own input would: the
-// window under a modal prompt takes none. True when it was passed on.
+// Mouse input posted to `window` (by another program) while a dialog runs modally over it goes
+// to the innermost dialog, at the same place on the screen, as the desktop's own input would:
+// the window under a modal dialog takes none. True when it was passed on.
 bool PassInputToOpenPrompt(Lumo::MWindow& window, Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam);
 
 } // namespace keystead::shell

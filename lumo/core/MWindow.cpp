@@ -29,6 +29,35 @@ MWindow::~MWindow()
 
 MWindow* MWindow::FromHandle(HWND hwnd) { return WindowRegistry::Find(hwnd); }
 
+namespace {
+// Window thread only, like the loops themselves.
+std::vector<HWND>& RunningModalLoops()
+{
+    static std::vector<HWND> loops;
+    return loops;
+}
+} // namespace
+
+std::vector<HWND> FindWindowsByTitle(const std::wstring& title)
+{
+    std::vector<HWND> found;
+    WindowRegistry::ForEach([&](HWND hwnd, MWindow* window) {
+        if (window->GetWindowTextW() == title)
+            found.push_back(hwnd);
+        return false;
+    });
+    return found;
+}
+
+std::vector<HWND> ModalWindows()
+{
+    std::vector<HWND> live;
+    for (HWND hwnd : RunningModalLoops())
+        if (IsWindow(hwnd))
+            live.push_back(hwnd);
+    return live;
+}
+
 LRESULT MWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MWindow* window = WindowRegistry::Find(hwnd);
@@ -155,6 +184,7 @@ int MWindow::ShowModal(int showCommand)
     bool quit = false;
     int quitCode = 0;
     Message msg;
+    RunningModalLoops().push_back(self);
     while (IsWindow(self)) {
         if (!GetMessageW(msg)) {
             quit = true;
@@ -169,6 +199,7 @@ int MWindow::ShowModal(int showCommand)
         if (!window || !window->PreTranslateMessage(&msg))
             DispatchMessageW(msg);
     }
+    std::erase(RunningModalLoops(), self);
     releaseOwner();
     if (quit)
         PostQuitMessage(quitCode);
@@ -180,6 +211,7 @@ int MWindow::DestroyWindow()
     if (!m_hWnd)
         return 0;
     const HWND h = m_hWnd;
+    PopupTracker::OwnerDestroyed(h);
     OnWindowMessage(WM_DESTROY, 0, 0);
     if (m_platform)
         m_platform->SetMouseCapture(false);

@@ -42,8 +42,25 @@ bool IsOpen(HWND popup)
     return std::any_of(g_open.begin(), g_open.end(), [&](const Entry& e) { return e.popup == popup; });
 }
 
+void OwnerDestroyed(HWND owner)
+{
+    std::vector<HWND> orphaned;
+    {
+        std::lock_guard lock(g_lock);
+        for (const Entry& e : g_open)
+            if (e.owner == owner)
+                orphaned.push_back(e.popup);
+    }
+    // Closed now rather than posted: once its owner has gone there may be no loop left to
+    // deliver a posted close, and the pop-up would never be freed.
+    for (HWND popup : orphaned)
+        SendMessageW(popup, WM_CLOSE, 0, 0);
+}
+
 void BeforeMessage(HWND target, UINT message, WPARAM wParam)
 {
+    if (message == WM_DESTROY)
+        OwnerDestroyed(target);
     std::vector<HWND> closing, asked;
     {
         std::lock_guard lock(g_lock);
@@ -56,7 +73,7 @@ void BeforeMessage(HWND target, UINT message, WPARAM wParam)
                     closing.push_back(e.popup);
                 continue;
             }
-            if (IsPress(message) || (message == WM_DESTROY && e.owner == target))
+            if (IsPress(message))
                 closing.push_back(e.popup);
             else if (message == WM_NCACTIVATE && wParam == 0 && e.owner == target)
                 asked.push_back(e.popup); // decided once the activation has settled

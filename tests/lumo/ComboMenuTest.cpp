@@ -292,6 +292,14 @@ TEST_F(MenuTest, APressInTheOwnerClosesAndDeletesTheMenu)
     EXPECT_TRUE(dialog.seen.empty());
 }
 
+TEST_F(MenuTest, AMenuWhoseOwnerGoesAwayIsFreedAtOnce)
+{
+    OpenMenu(Point(300, 300));
+    dialog.DestroyWindow(); // no loop runs afterwards to deliver a posted close
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(IsWindow(menuHwnd));
+}
+
 TEST_F(MenuTest, NearTheBottomRightCornerTheMenuOpensUpAndLeft)
 {
     OpenMenu(Point(1900, 1070));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -134,6 +135,10 @@ private:
 };
 
 // Enables or disables input to the window behind a handle.
+// The process's windows with this title, oldest first (pop-ups are found by their titles).
+std::vector<HWND> FindWindowsByTitle(const std::wstring& title);
+// The windows whose modal loop runs, outermost first.
+std::vector<HWND> ModalWindows();
 bool EnableWindow(HWND hwnd, bool enable);
 bool IsWindowEnabled(HWND hwnd);
 void SetFocus(HWND hwnd);

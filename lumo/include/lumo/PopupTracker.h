@@ -4,8 +4,8 @@
 
 // Pop-ups that never take the keyboard focus (drop-down lists, menus) cannot learn from
 // their own activation that the user went elsewhere. They are listed here with their
-// owner; a press in any other window of the program, or the owner losing activation or
-// going away, closes them (WM_CLOSE posted to the pop-up). When the owner's activation
+// owner; a press in any other window of the program or the owner losing activation closes
+// them (WM_CLOSE posted to the pop-up); the owner going away closes them at once. When the owner's activation
 // went to one of the pop-ups themselves (a desktop whose focus follows the pointer), they
 // stay open.
 namespace Lumo::PopupTracker {
@@ -15,6 +15,8 @@ namespace Lumo::PopupTracker {
 constexpr UINT WM_POPUP_OWNER_INACTIVE = WM_USER + 67;
 
 void Open(HWND popup, HWND owner);
+// The owner is being destroyed: its pop-ups close (and free themselves) before it goes.
+void OwnerDestroyed(HWND owner);
 void Closed(HWND popup);
 bool IsOpen(HWND popup);
 // Called for every message a window receives, before the window handles it.
