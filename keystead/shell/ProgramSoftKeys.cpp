@@ -5,6 +5,7 @@
 #include "lumo/MessageLoop.h"
 #include "lumo/Messages.h"
 #include "platform/input/KeyCapture.h"
+#include "softkeys/DriverInstaller.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
 
@@ -23,13 +24,19 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base
     if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, ProductConfigHooks::kDefaultDeviceType))
         store_.OpenDeviceDatabase(GetUserDataDir(), model->name);
     VHidev& vhid = GetVHidev();
-    if (!vhid.ReopenVirtualDevice())
-        return false;
     monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
     execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, session, host_, clipboard_, platform::GetSystemShell());
     player_ = std::make_unique<MacroPlayer>(vhid, store_);
-    // No driver installation here: that asks the user, which is the main window's start-up.
-    execution_->Connect();
+    // A missing virtual device is installed once (the system asks for the administrator's
+    // consent) before the program gives up.
+    SystemProcessRunner runner;
+    DriverInstaller installer(vhid, runner, DriverInstaller::DriverFolder(), KeyboardIds(config.modes));
+    if (!execution_->Start(installer)) {
+        player_.reset();
+        execution_.reset();
+        monitor_.reset();
+        return false;
+    }
     execution_->RefreshKeyTable();
     return true;
 }

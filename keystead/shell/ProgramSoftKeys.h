@@ -22,8 +22,9 @@ public:
     ProgramSoftKeys(const ProgramSoftKeys&) = delete;
     ProgramSoftKeys& operator=(const ProgramSoftKeys&) = delete;
 
-    // Finds the virtual device, opens the filter and loads the key table of the session's
-    // profile. False (and nothing runs) when the virtual device is missing. `session` is read
+    // Finds the virtual device (installing the driver once when it is missing), opens the filter
+    // and loads the key table of the session's profile. False (and nothing runs) when the
+    // virtual device is still missing. `session` is read
     // until ShutDown.
     bool Start(const std::wstring& configPath, const keystead::base::SessionState& session);
     // The key table again from the current profile (after the store changed).

@@ -26,8 +26,12 @@ std::string Environment(const char* name)
 
 std::unique_ptr<platform::VirtualHidDevice> MakeVirtualHidDevice()
 {
-    if (UseSimulatedSoftKeyDevices())
-        return std::make_unique<platform::SimulatedVirtualHidDevice>(Environment("KEYSTEAD_INPUT_LOG"));
+    if (UseSimulatedSoftKeyDevices()) {
+        auto device = std::make_unique<platform::SimulatedVirtualHidDevice>(Environment("KEYSTEAD_INPUT_LOG"));
+        // A machine without the virtual device, for the driver installation's way.
+        device->SetPresent(Environment("KEYSTEAD_VIRTUAL_DEVICE") != "missing");
+        return device;
+    }
     return platform::MakeSystemVirtualHidDevice();
 }
 

@@ -9,8 +9,9 @@
 
 // The filter and virtual device the program uses: the simulated ones when KEYSTEAD_DEVICE is
 // "simulated", otherwise the evdev filter and the uinput device. The simulated virtual device
-// logs its reports to $KEYSTEAD_INPUT_LOG, the simulated filter its controls to
-// $KEYSTEAD_FILTER_LOG, and it takes key presses on platform::SimulatedFilterControlPath().
+// is missing when $KEYSTEAD_VIRTUAL_DEVICE is "missing" and logs its reports to
+// $KEYSTEAD_INPUT_LOG, the simulated filter its controls to $KEYSTEAD_FILTER_LOG, and it takes
+// key presses on platform::SimulatedFilterControlPath().
 bool UseSimulatedSoftKeyDevices();
 std::unique_ptr<platform::VirtualHidDevice> MakeVirtualHidDevice();
 // keyboards: the USB ids of the configured models, whose keys the filter holds back.

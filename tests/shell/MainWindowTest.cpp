@@ -316,4 +316,26 @@ TEST_F(MainWindowTest, KeyPageChangesReachTheKeyTableAndTheKeyboard)
     EXPECT_EQ(WaitExit(pid), 0);
 }
 
+// Without the virtual device the driver is installed first (through pkexec unless the program
+// runs as root); when that does not bring the device the error is shown and the program ends.
+TEST_F(MainWindowTest, MissingVirtualDeviceIsInstalledBeforeTheDriverError)
+{
+    testenv::ScopedEnv missing{"KEYSTEAD_VIRTUAL_DEVICE", "missing"};
+    const std::string bin = user_.Root() / "bin", driver = program_.Path("driver"), ran = user_.Root() / "driver.log";
+    fs::create_directories(bin);
+    fs::create_directories(driver);
+    testenv::WriteFile(bin + "/pkexec", "#!/bin/sh\nexec \"$@\"\n");
+    fs::permissions(bin + "/pkexec", fs::perms::owner_all);
+    testenv::WriteFile(driver + "/keystead-driver.sh", "echo \"$@\" >> '" + ran + "'\n");
+    testenv::WriteFile(driver + "/keystead-input.rules", "");
+    const char* systemPath = std::getenv("PATH");
+    testenv::ScopedEnv path{"PATH", bin + ":" + (systemPath ? systemPath : "/usr/bin:/bin")};
+
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("prompt MessageBox", pid));
+    EXPECT_EQ(testenv::ReadFile(ran).value_or(""), "install " + driver + "/keystead-input.rules 1209:4B01\n");
+    ASSERT_TRUE(RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
 } // namespace
