@@ -31,6 +31,7 @@
 #include "shell/Settings.h"
 #include "shell/ShellIds.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace keystead::shell {
@@ -71,10 +72,13 @@ constexpr UINT kSimulatedNote = 43;
 constexpr int kSimulatedText = 62;
 constexpr UINT kRunQueuedWork = Lumo::WM_USER + 900;
 constexpr UINT kDriverMissing = Lumo::WM_USER + 901;
+constexpr UINT kFinishExit = Lumo::WM_USER + 902;
+constexpr int kMostExitWaits = 100; // a dialog that never closes does not keep the program
 constexpr int kAnimationTickMs = 10;
 constexpr int kExitModeHide = 1;
 constexpr int kTrayExit = 100;
 constexpr int kTrayCloseOptions = 200;
+constexpr size_t kTrayTipLength = 127;
 
 int CloseTooltipText() { return ReadRegistryInt(L"exit_mode") == kExitModeExit ? 172 : 171; }
 
@@ -189,6 +193,8 @@ void KeyboardDlg::ApplyShellTexts()
     website_->SetTooltip(GetLanguageText(5).c_str());
     if (simulatedNote_)
         simulatedNote_->SetTitle(GetLanguageText(kSimulatedText).c_str());
+    if (tray_)
+        tray_->SetMenu(TrayMenu());
 }
 
 void KeyboardDlg::UISize(Rect c)
@@ -298,6 +304,9 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
         if (softKeys_.runKeyData && !exiting_)
             softKeys_.runKeyData(static_cast<long long>(lParam));
         return 0;
+    case kFinishExit:
+        FinishExit();
+        return 0;
     case kRunQueuedWork:
         RunQueuedWork();
         return 0;
@@ -346,6 +355,19 @@ void KeyboardDlg::RunExitRoutine()
     if (tray_)
         tray_->Remove();
     exitCode_ = 0;
+    FinishExit();
+}
+
+void KeyboardDlg::FinishExit()
+{
+    // Dialogs opened over the window end first (their closes are queued ahead of this), so the
+    // code that opened them returns to a window whose controls still exist.
+    const auto modal = Lumo::ModalWindows();
+    const bool dialogsOpen = std::any_of(modal.begin(), modal.end(), [this](Lumo::HWND h) { return h != GetSafeHwnd(); });
+    if (dialogsOpen && ++exitWaits_ < kMostExitWaits) {
+        PostMessageW(kFinishExit);
+        return;
+    }
     DestroyWindow();
 }
 
@@ -365,6 +387,8 @@ void KeyboardDlg::OnCloseButton()
     int mode = ReadRegistryInt(L"exit_mode");
     if (mode == 0) {
         ShowCloseBehaviourDialog(this);
+        if (exiting_)
+            return; // the program ended while the question was open: the controls are gone
         mode = ReadRegistryInt(L"exit_mode");
     }
     if (mode == kExitModeHide)
@@ -402,10 +426,16 @@ void KeyboardDlg::AddTrayIcon()
             for (int x = 0; x < pixels.width; ++x)
                 pixels.argb.push_back(frame.GetPixel(x, y));
     }
-    const std::string name = platform::ToUtf8(Lumo::Manager::GetDeviceName());
-    const bool shown = tray_->Show(name, name.substr(0, 127), "input-keyboard", std::move(pixels),
-        {{kTrayCloseOptions, platform::ToUtf8(GetLanguageText(10))}, {kTrayExit, platform::ToUtf8(GetLanguageText(11))}});
+    const std::wstring name = Lumo::Manager::GetDeviceName();
+    // The tip holds 127 characters; cut before encoding, so no character is cut in half.
+    const bool shown = tray_->Show(platform::ToUtf8(name), platform::ToUtf8(name.substr(0, kTrayTipLength)),
+        "input-keyboard", std::move(pixels), TrayMenu());
     LogUi(shown ? "tray shown" : "tray missing");
+}
+
+std::vector<platform::TrayMenuItem> KeyboardDlg::TrayMenu()
+{
+    return {{kTrayCloseOptions, platform::ToUtf8(GetLanguageText(10))}, {kTrayExit, platform::ToUtf8(GetLanguageText(11))}};
 }
 
 void KeyboardDlg::OnTrayCommand(int command)
@@ -420,7 +450,8 @@ void KeyboardDlg::AskCloseBehaviour()
 {
     CloseOwnPopups();
     ShowCloseBehaviourDialog(this);
-    ApplyShellTexts();
+    if (!exiting_) // the exit routine may have run while the question was open
+        ApplyShellTexts();
 }
 
 void KeyboardDlg::OpenWebsite()

@@ -10,11 +10,13 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 
 namespace platform {
 class TrayIcon;
+struct TrayMenuItem;
 }
 
 namespace keystead::lighting {
@@ -136,7 +138,9 @@ private:
     void CreateTabStrip(Lumo::Rect client);
     void ApplyShellTexts();
     void RunQueuedWork();
+    void FinishExit();
     void AddTrayIcon();
+    static std::vector<platform::TrayMenuItem> TrayMenu();
     void OnTrayCommand(int command);
     void AskCloseBehaviour();
     void HideToTray();
@@ -170,6 +174,7 @@ private:
     std::deque<std::function<void()>> work_;
     int exitCode_ = 1;
     bool exiting_ = false;
+    int exitWaits_ = 0;
     bool painted_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
 #include "base/AppPaths.h"
+#include "desktop/SessionBus.h"
 #include "keycodes/KeyFunction.h"
 #include "shell/InstanceMessages.h"
 #include "store/DataStore.h"
@@ -17,6 +18,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -336,6 +338,117 @@ TEST_F(MainWindowTest, MissingVirtualDeviceIsInstalledBeforeTheDriverError)
     EXPECT_EQ(testenv::ReadFile(ran).value_or(""), "install " + driver + "/keystead-input.rules 1209:4B01\n");
     ASSERT_TRUE(RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// Reads a property of the program's tray item as a notification area does.
+GVariant* TrayProperty(GDBusConnection* host, const std::string& item, const char* name)
+{
+    GVariant* reply = g_dbus_connection_call_sync(host, item.c_str(), "/StatusNotifierItem",
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", name), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    if (!reply)
+        return nullptr;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    return value;
+}
+
+bool CallTray(GDBusConnection* host, const std::string& item, const char* path, const char* iface, const char* method,
+    GVariant* args, GVariant** out = nullptr)
+{
+    GVariant* reply = g_dbus_connection_call_sync(host, item.c_str(), path, iface, method, args, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    if (reply && out)
+        *out = reply;
+    else if (reply)
+        g_variant_unref(reply);
+    return reply != nullptr;
+}
+
+// With a notification area on the session bus: the icon is the device's, with its name as the
+// tip and a real picture; a click shows the hidden window, and the menu's two items ask for the
+// close behaviour and end the program.
+TEST_F(MainWindowTest, TrayIconShowsTheWindowAndItsMenuWorks)
+{
+    testbus::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Ok());
+    testbus::Waiter waiter;
+    std::string item;
+    testbus::ThreadService watcher(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+        R"(<node><interface name="org.kde.StatusNotifierWatcher">
+             <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+           </interface></node>)",
+        [&](GDBusConnection*, const std::string&, GVariant* parameters, GDBusMethodInvocation* invocation) {
+            const gchar* service = nullptr;
+            g_variant_get(parameters, "(&s)", &service);
+            const std::string name = service;
+            waiter.Notify([&] { item = name; });
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+        });
+    WriteExitMode("1");
+    fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "skins", program_.Path("skins"), fs::copy_options::recursive);
+    const pid_t pid = Start();
+    // A failed check leaves no program behind.
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stop(&pid, [](const pid_t* p) {
+        if (Running(*p)) {
+            ::kill(*p, SIGKILL);
+            WaitExit(*p);
+        }
+    });
+    ASSERT_TRUE(WaitForLine("tray shown", pid));
+    ASSERT_TRUE(waiter.WaitFor([&] { return !item.empty(); }));
+    GDBusConnection* host = bus.Connect();
+    ASSERT_NE(host, nullptr);
+
+    GVariant* tip = TrayProperty(host, item, "ToolTip");
+    ASSERT_NE(tip, nullptr);
+    const gchar* title = nullptr;
+    g_variant_get_child(tip, 2, "&s", &title);
+    EXPECT_STREQ(title, kDevice);
+    g_variant_unref(tip);
+    GVariant* pixmaps = TrayProperty(host, item, "IconPixmap");
+    ASSERT_NE(pixmaps, nullptr);
+    ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
+    gint32 w = 0, h = 0;
+    GVariant* bytes = nullptr;
+    g_variant_get_child(pixmaps, 0, "(ii@ay)", &w, &h, &bytes);
+    gsize n = 0;
+    const auto* argb = static_cast<const guint8*>(g_variant_get_fixed_array(bytes, &n, 1));
+    EXPECT_GE(w, 16);
+    EXPECT_GE(h, 16);
+    ASSERT_EQ(n, size_t(w) * size_t(h) * 4);
+    size_t opaque = 0;
+    for (size_t i = 0; i < n; i += 4)
+        opaque += argb[i] > 0x80 ? 1 : 0;
+    EXPECT_GT(opaque, n / 4 / 10) << "a picture, not an empty square";
+    g_variant_unref(bytes);
+    g_variant_unref(pixmaps);
+
+    // Closing hides the window in the tray; a click on the icon brings it back.
+    ASSERT_TRUE(Click(1280 - 35, 35));
+    ASSERT_TRUE(WaitForLine("hidden", pid));
+    ASSERT_TRUE(CallTray(host, item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+        g_variant_new("(ii)", 10, 10)));
+    EXPECT_TRUE(WaitForLine("shown", pid));
+
+    GVariant* layout = nullptr;
+    ASSERT_TRUE(CallTray(host, item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+        g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), &layout));
+    GVariant* root = g_variant_get_child_value(layout, 1);
+    GVariant* children = g_variant_get_child_value(root, 2);
+    EXPECT_EQ(g_variant_n_children(children), 2u);
+    g_variant_unref(children);
+    g_variant_unref(root);
+    g_variant_unref(layout);
+    // The first item asks for the close behaviour, the second ends the program.
+    for (const int entry : {1, 2})
+        ASSERT_TRUE(CallTray(host, item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+            g_variant_new("(isvu)", entry, "clicked", g_variant_new_string(""), 0u)));
+    EXPECT_TRUE(WaitForLine("prompt CloseWindowTipDlg", pid));
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_TRUE(WaitForLine("exit", pid));
+    g_object_unref(host);
 }
 
 } // namespace
