@@ -1,19 +1,15 @@
 // The macro tab of the running program on the simulated keyboard: a macro added through the
 // window, recorded from the keyboard through the filter, stored, and played by a key through the
 // virtual device.
-#include "platform/instance/InstanceChannel.h"
-#include "platform/instance/InstanceGuard.h"
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
-#include "shell/InstanceMessages.h"
 #include "store/DataStore.h"
-#include "support/ProgramRig.h"
+#include "support/RunningWindow.h"
 #include "support/SoftKeyLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 
 namespace {
@@ -24,7 +20,6 @@ constexpr const char* kModel =
     "<keyboard name=\"Macro K\" device_type=\"201\" device_info=\"k\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
     "pid=\"4B01\" product_name=\"Macro K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
 constexpr const char* kDevice = "Macro Board";
-constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
 constexpr int kUsageA = 4, kUsageB = 5, kUsageF1 = 0x3A;
 constexpr int kMacroKind = 3;
 // Window positions: the macro tab of the strip, and the page's add, start/stop and save buttons.
@@ -68,42 +63,16 @@ protected:
         }
     }
 
-    std::vector<std::string> Lines() const
-    {
-        std::ifstream in(uiLog_);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    // A line starting with `prefix` after those seen so far.
+    // A line starting with `prefix` after those seen so far, the program still running.
     bool LineAppears(const std::string& prefix, std::chrono::milliseconds within)
     {
-        return WaitUntil([&] {
-            const std::vector<std::string> lines = Lines();
-            for (size_t i = seen_; i < lines.size(); ++i)
-                if (lines[i].rfind(prefix, 0) == 0) {
-                    seen_ = i + 1;
-                    return true;
-                }
-            return !Running(pid_);
-        }, within) && Running(pid_);
+        return window_.WaitForLine(prefix, pid_, within) && Running(pid_);
     }
-    static bool Post(std::vector<platform::ChannelMessage> messages)
-    {
-        return platform::SendToInstance(platform::InstanceGuard::ChannelPathFor(kDevice), messages);
-    }
+    bool Post(const std::vector<platform::ChannelMessage>& messages) const { return window_.Post(messages); }
     // Clicks until `reached` holds: the window takes no input while the worker runs a task.
-    static bool ClickUntil(const int (&at)[2], const std::function<bool()>& reached)
+    bool ClickUntil(const int (&at)[2], const std::function<bool()>& reached)
     {
-        const std::int64_t where = (std::int64_t(at[1]) << 16) | at[0];
-        for (int attempt = 0; attempt < 60; ++attempt) {
-            if (!Post({{kMouseMove, 0, where}, {kButtonDown, 1, where}, {kButtonUp, 0, where}}))
-                return false;
-            if (reached())
-                return true;
-        }
-        return false;
+        return window_.ClickUntil(at[0], at[1], reached);
     }
 
     // The model's database as the program keeps it, read beside the running program.
@@ -136,7 +105,7 @@ protected:
     ProgramFolder program_{kDevice, kModel};
     DataStore store_;
     pid_t pid_ = -1;
-    size_t seen_ = 0;
+    RunningWindow window_{kDevice, uiLog_};
 };
 
 TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromItsKey)

@@ -172,7 +172,14 @@ TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
     ASSERT_TRUE(ClickUntil(page.Key(0),
         [&](const KeyboardLighting& k) { return k.customColours.substr(esc, 8) == "0000ffff"; },
         [&] { window_.Click(blue.x, blue.y); })); // the paint colour; nothing is sent
-    const auto chunks = ColourChunks(deviceLog_);
+    // The Esc key's colour travels in the first chunk: the table is whole once the last came.
+    std::vector<std::pair<int, int>> chunks;
+    for (int poll = 0; poll < 1000; ++poll) {
+        chunks = ColourChunks(deviceLog_);
+        if (chunks.size() >= 8 && chunks.back() == std::pair{20, 420})
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
     ASSERT_GE(chunks.size(), 8u);
     const std::vector<std::pair<int, int>> last(chunks.end() - 8, chunks.end());
     const std::vector<std::pair<int, int>> expected = {

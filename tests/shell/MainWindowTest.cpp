@@ -1,22 +1,18 @@
 // The program's main window as a real process on the simulated keyboard: what it shows is
 // followed through its UI log, input arrives as posted mouse messages through the instance
 // channel, as another program could post them to the window.
-#include "platform/instance/InstanceChannel.h"
-#include "platform/instance/InstanceGuard.h"
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
 #include "base/AppPaths.h"
 #include "desktop/SessionBus.h"
 #include "keycodes/KeyFunction.h"
-#include "shell/InstanceMessages.h"
 #include "store/DataStore.h"
-#include "support/ProgramRig.h"
+#include "support/RunningWindow.h"
 #include "support/ScopedDeviceName.h"
 #include "support/SoftKeyLog.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -28,7 +24,6 @@ constexpr const char* kModel =
     "<keyboard name=\"Win K\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
     "pid=\"4B01\" product_name=\"Win K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
 constexpr const char* kDevice = "Window Board";
-constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -40,7 +35,7 @@ protected:
 
     pid_t Start()
     {
-        seen_ = Lines().size(); // what earlier runs wrote is not this run's
+        window_.SkipWrittenLines(); // what earlier runs wrote is not this run's
         const pid_t pid = Spawn({program_.Path("keystead")});
         EXPECT_GT(pid, 0);
         started_.push_back(pid);
@@ -57,53 +52,17 @@ protected:
             }
     }
 
-    // Waits until the UI log holds a line that starts with `prefix`, after the lines seen so far.
-    std::vector<std::string> Lines() const
-    {
-        std::ifstream in(uiLog_);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
     bool WaitForLine(const std::string& prefix, pid_t pid, std::chrono::milliseconds within = 60s)
     {
-        const auto end = std::chrono::steady_clock::now() + within;
-        while (std::chrono::steady_clock::now() < end) {
-            const std::vector<std::string> lines = Lines();
-            for (size_t i = seen_; i < lines.size(); ++i)
-                if (lines[i].rfind(prefix, 0) == 0) {
-                    seen_ = i + 1;
-                    return true;
-                }
-            if (!Running(pid))
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return window_.WaitForLine(prefix, pid, within);
     }
-
-    static bool Post(std::vector<platform::ChannelMessage> messages)
-    {
-        return platform::SendToInstance(platform::InstanceGuard::ChannelPathFor(kDevice), messages);
-    }
-    static bool Click(int x, int y)
-    {
-        const std::int64_t at = (std::int64_t(y) << 16) | x;
-        return Post({{kMouseMove, 0, at}, {kButtonDown, 1, at}, {kButtonUp, 0, at}});
-    }
+    bool Post(const std::vector<platform::ChannelMessage>& messages) const { return window_.Post(messages); }
+    bool Click(int x, int y) const { return window_.Click(x, y); }
     // Clicks until the line is logged: the window takes no input while the worker runs a task,
     // as it does after every connection.
     bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (!Click(x, y))
-                return WaitForLine(prefix, pid, 500ms); // the window may have gone on the click before
-            if (WaitForLine(prefix, pid, 500ms))
-                return true;
-        }
-        return false;
+        return window_.ClickUntil(x, y, [&] { return WaitForLine(prefix, pid, 500ms); });
     }
     // Waits until `done` holds, asking again every 20 ms.
     static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 60s)
@@ -125,7 +84,7 @@ protected:
         platform::SendSimulatorCommand(platform::SimulatedFilterControlPath(), "release " + std::to_string(usage), ignored);
         return sent && reply == "held\n";
     }
-    static bool RequestExit() { return Post({{InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode}}); }
+    bool RequestExit() const { return window_.RequestExit(); }
 
     void WriteExitMode(const std::string& mode)
     {
@@ -143,7 +102,7 @@ protected:
     std::string uiLog_ = user_.Root() / "ui.log";
     testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
     ProgramFolder program_{kDevice, kModel};
-    size_t seen_ = 0;
+    RunningWindow window_{kDevice, uiLog_};
     std::vector<pid_t> started_;
 };
 
