@@ -41,8 +41,8 @@ void LiveLighting::StartAnalyser()
         audio_->Start(); // without a default output the levels decay to 0
     analyser_ = std::make_unique<Visualizer>(audio_.get());
     analyser_->SetSettings(settings_);
-    analyser_->SetMusicOn((effect_ & Func::Music) && pageShown_);
     analyser_->Start();
+    UpdateFlags();
 }
 
 void LiveLighting::StartLevelPath()
@@ -117,15 +117,16 @@ void LiveLighting::SetPageShown(bool shown)
     UpdateFlags();
 }
 
-// Rendering at full rate and capturing the screen only pay off while someone looks.
+// Rendering at full rate and capturing the screen only pay off while someone looks, and only
+// for keyboards that take the sampled colours: the others animate the music themselves.
 void LiveLighting::UpdateFlags()
 {
     const int effect = effect_;
-    const bool shown = pageShown_;
+    const bool sampled = pageShown_ && !familyB_;
     if (analyser_)
-        analyser_->SetMusicOn((effect & Func::Music) && shown);
+        analyser_->SetMusicOn((effect & Func::Music) && sampled);
     if (screen_)
-        screen_->SetActive((effect & Func::Screen) && shown);
+        screen_->SetActive((effect & Func::Screen) && sampled);
 }
 
 bool LiveLighting::ScreenAvailable()

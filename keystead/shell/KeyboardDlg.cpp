@@ -348,6 +348,8 @@ void KeyboardDlg::RunExitRoutine()
     CloseOwnPopups(); // a question still open counts as declined
     if (session_)
         session_->StopWorker(); // no task may reach the keyboard or the key table after this
+    if (live_)
+        live_->Stop(); // nor a loudness report, nor colours for the window that goes now
     if (updates_)
         updates_->StopTransfers();
     if (softKeys_.release)

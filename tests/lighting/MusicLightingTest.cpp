@@ -230,6 +230,7 @@ TEST(MusicLighting, ATonePaintsTheKeysOfItsColumnsInTheBarColour)
     m.f.Choose(kMusicMode);
     m.live.SetPageShown(true);
     m.live.StartAnalyser();
+    EXPECT_TRUE(m.live.Analyser()->MusicOn());
     ASSERT_TRUE(WaitFor([&] { return m.live.Analyser()->FrameCount() >= 8; }));
 
     const std::vector<KeyColour> keys = m.live.SampleKeys();
@@ -324,6 +325,9 @@ TEST(MusicLevel, FamilyBSendsTheLoudnessWithThePanelsChoicesWhileTheEffectIsInVi
     EXPECT_EQ(state().musicLevel, 0) << "no packet: silence";
     for (const Lumo::KEY_INFO* key : m.f.dialog.page.Picture()->GetKeyItems())
         EXPECT_EQ(key->color, kCyan) << key->keyValue;
+
+    m.live.StartAnalyser();
+    EXPECT_FALSE(m.live.Analyser()->MusicOn()) << "nothing samples the analyser for this keyboard";
 
     m.f.Choose(1);
     packet[10] = 0x1000;

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Takes docs/screenshots/music.png: the running program on its lighting page in music mode, lit
-# by a chord of tones played on a PulseAudio server of its own (null sink), on an X server of its
-# own, with the simulated keyboard taking the colour stream.
+# Takes, each on an X server of its own, with a chord of tones played on a PulseAudio server of
+# its own (null sink):
+#   docs/screenshots/music.png: a keyboard that takes the colour stream, its picture lit through
+#   the analyser (build/program/keystead_musicshot);
+#   docs/screenshots/music-program.png: the running program on its lighting page in music mode
+#   with the simulated keyboard of the default model, which animates the music itself and gets
+#   the loudness (its picture shows the level colour).
 # Usage: tools/musicshot/shot.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
-out=$root/docs/screenshots/music.png
+out=$root/docs/screenshots/music-program.png
 mkdir -p "$root/docs/screenshots"
 work=$(mktemp -d)
 pids=()
@@ -33,6 +37,9 @@ PY
 pacat --format=float32le --rate=48000 --channels=2 "$work/chord.raw" &
 pids+=($!)
 
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
+  "$build/program/keystead_musicshot" 101 "$root/docs/screenshots/music.png"
+echo "$root/docs/screenshots/music.png"
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   set -e
   b='"'$build'"'/program

@@ -4,8 +4,11 @@
 //   capture (60 a second) with the worker's key sampling; the span is the whole run of those
 //   threads, from their start to their stop.
 //   program_*_cpu: the whole program (the real executable, its window on the Xvfb screen, the
-//   simulated keyboard taking the colour stream) with its lighting page showing a static colour,
-//   music lighting or screen lighting; the span is 10 s of each, after 2 s to settle.
+//   simulated keyboard of the default model) on its lighting page with a static colour, and with
+//   music lighting, where that model gets the loudness of every captured packet; the span is
+//   10 s of each, after 5 s to settle. (The default model animates the music itself, so the
+//   program runs neither the analyser's full rate nor the screen capture for it; those are the
+//   music_* and screen_* figures.)
 // CPU is given as a percentage of one core. Prints "<figure>: <value> <unit>" lines.
 #include <fcntl.h>
 #include <signal.h>
@@ -33,8 +36,6 @@
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/InstanceGuard.h"
 #include "platform/screen/ScreenCapture.h"
-
-#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -216,23 +217,6 @@ void ScreenFigures()
 }
 
 
-// Stripes of colour over the whole screen, so that screen lighting has colours to send.
-void PaintScreen()
-{
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return;
-    const Window root = DefaultRootWindow(d);
-    GC gc = XCreateGC(d, root, 0, nullptr);
-    for (int c = 0; c < 18; ++c) {
-        XSetForeground(d, gc, (0x30 + c * 11UL) << 16 | (0xC0 - c * 9UL) << 8 | 0x60);
-        XFillRectangle(d, root, gc, c * 1920 / 18, 0, 1920 / 18 + 1, 1080);
-    }
-    XFreeGC(d, gc);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
-
 // utime + stime of another process, in seconds.
 double ProcessCpuSeconds(pid_t pid)
 {
@@ -305,11 +289,11 @@ private:
     pid_t pid_ = -1;
 };
 
-// CPU of the program over 10 s, after 2 s to settle, with effect `row` of the list chosen.
+// CPU of the program over 10 s, after 5 s to settle, with effect `row` of the list chosen.
 double ProgramCpu(RunningProgram& program, int row)
 {
     program.Click(140, 444 + row * 22 + 11);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::seconds(5));
     const double before = ProcessCpuSeconds(program.Pid());
     const auto wall0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -322,7 +306,6 @@ void ProgramFigures(const std::string& folder)
     const pid_t xvfb = StartScreen();
     if (xvfb < 0)
         return;
-    PaintScreen();
     pid_t server = -1, player = -1;
     if (StartTone(folder, server, player)) {
         RunningProgram program(folder + "/program");
@@ -333,7 +316,6 @@ void ProgramFigures(const std::string& folder)
             }
             std::printf("program_static_colour_cpu: %.2f %%\n", ProgramCpu(program, 3));
             std::printf("program_music_cpu: %.2f %%\n", ProgramCpu(program, 10));
-            std::printf("program_screen_cpu: %.2f %%\n", ProgramCpu(program, 11));
         } else {
             std::fprintf(stderr, "the program did not connect the simulated keyboard\n");
         }

@@ -1,0 +1,139 @@
+// The running program sends a keyboard that animates the music itself the loudness of what the
+// computer plays: a tone on a PulseAudio server of the test's own, the program driven by clicks
+// through its instance channel and watched through its UI log and the simulated keyboard's
+// report log.
+#include "audio/PulseServer.h"
+#include "support/ProgramRig.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using namespace programrig;
+
+// The default model under a device name of the test's own.
+const char* const kModel =
+    "<keyboard name=\"Board B\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" "
+    "vid=\"1209\" pid=\"4B01\" product_name=\"Board B\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/>"
+    "</keyboard>";
+
+// Window coordinates: the lighting tab, and the music effect, the eleventh row of the effect
+// list (22 pixels a row, under the 380-pixel picture).
+constexpr int kLightingTabY = 343;
+constexpr int kListX = 140;
+constexpr int kMusicRowY = 444 + 10 * 22 + 11;
+
+// The reports the simulated keyboard received, oldest first (lines of time, kind, interface,
+// bytes in hexadecimal).
+std::vector<std::vector<std::uint8_t>> Reports(const std::string& log)
+{
+    std::vector<std::vector<std::uint8_t>> reports;
+    std::istringstream lines(testenv::ReadFile(log).value_or(""));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string stamp, kind, identity, hex;
+        if (!(words >> stamp >> kind >> identity >> hex))
+            continue;
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        reports.push_back(std::move(bytes));
+    }
+    return reports;
+}
+
+class LiveLightingProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!pulse_.Ready())
+            GTEST_SKIP() << "no PulseAudio";
+        // The layouts, languages, skins and pictures of the build's program folder.
+        for (const auto& entry : std::filesystem::directory_iterator(KEYSTEAD_PROGRAM_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (!std::filesystem::exists(program_.Path(name.c_str())))
+                std::filesystem::create_symlink(entry.path(), program_.Path(name.c_str()));
+        }
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            Send({"--send", "WM_USER+667", "0", "610"});
+            EXPECT_EQ(WaitExit(pid_), 0);
+        }
+    }
+
+    // The program on the simulated keyboard, its lighting page shown.
+    void StartOnLightingPage()
+    {
+        pid_ = Spawn({program_.Path("keystead")});
+        ASSERT_GT(pid_, 0);
+        ASSERT_TRUE(WaitFor([&] { return LogHas("tab 1"); })) << "the keyboard was not connected";
+        ASSERT_TRUE(WaitFor([&] {
+            Click(40, kLightingTabY);
+            return LogHas("tab 3");
+        }));
+    }
+    void Click(int x, int y)
+    {
+        const std::string at = std::to_string((y << 16) | x);
+        Send({"--send", "512", "0", at});
+        Send({"--send", "513", "1", at});
+        Send({"--send", "514", "0", at});
+    }
+    void Send(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), program_.Path("keystead-send"));
+        WaitExit(Spawn(args));
+    }
+    bool LogHas(const std::string& prefix) const
+    {
+        std::istringstream lines(testenv::ReadFile(uiLog_).value_or(""));
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+    static bool WaitFor(const std::function<bool()>& done) { return audiotest::WaitFor(done, std::chrono::seconds(60)); }
+
+    testenv::FreshUser user_;
+    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
+    audiotest::PulseServer pulse_;
+    testenv::TempFolder logs_;
+    std::string uiLog_ = logs_ / "ui.log";
+    std::string deviceLog_ = logs_ / "device.log";
+    testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
+    testenv::ScopedEnv deviceLogEnv_{"KEYSTEAD_DEVICE_LOG", deviceLog_};
+    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated:201:0"};
+    ProgramFolder program_{"Live Board", kModel};
+    pid_t pid_ = -1;
+};
+
+} // namespace
+
+TEST_F(LiveLightingProgram, AKeyboardThatAnimatesItselfGetsTheLoudnessOfTheTone)
+{
+    pulse_.PlayTone(440, 30, 0.8f);
+    StartOnLightingPage();
+    Click(kListX, kMusicRowY);
+    // Music level reports: 07 23 45 67 89, the pattern (1 at first), the colour (0), the level.
+    const auto isLevel = [](const std::vector<std::uint8_t>& r) {
+        return r.size() >= 8 && r[0] == 0x07 && r[1] == 0x23 && r[2] == 0x45 && r[3] == 0x67 && r[4] == 0x89
+            && r[5] == 1 && r[6] == 0;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& r : Reports(deviceLog_))
+            if (isLevel(r) && r[7] > 0)
+                return true;
+        return false;
+    })) << "no loudness above 0 reached the keyboard";
+    for (const auto& r : Reports(deviceLog_))
+        EXPECT_FALSE(r.size() > 1 && r[0] == 0x00 && r[1] == 0xF1) << "this keyboard takes no colour stream";
+}
