@@ -87,12 +87,15 @@ bool DataStore::UpdateMacroSettings(const MacroData& macro)
 
 bool DataStore::DeleteMacro(int macroId)
 {
-    std::lock_guard guard(lock_);
-    if (!Query(connection_, "DELETE FROM t_macro_data WHERE macro_id = ?").Int(macroId).Run())
+    // The macro, its events and the keys that play it go together or not at all: a key must
+    // never play a macro that is gone, nor events stay behind without their macro.
+    StoreTransaction transaction(*this);
+    if (!Query(connection_, "DELETE FROM t_macro_data WHERE macro_id = ?").Int(macroId).Run()
+        || !Query(connection_, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run()
+        || !Query(connection_, "DELETE FROM t_key_macro_data WHERE macro_type = ? and macro_value = ?")
+                .Int(kMacroKind).Int(macroId).Run())
         return false;
-    Query(connection_, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run();
-    return Query(connection_, "DELETE FROM t_key_macro_data WHERE macro_type = ? and macro_value = ?")
-        .Int(kMacroKind).Int(macroId).Run();
+    return transaction.Commit();
 }
 
 bool DataStore::GetMacroPlayTimes(int macroId, int& playTimes)

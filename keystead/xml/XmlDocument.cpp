@@ -6,7 +6,6 @@
 #include <pugixml.hpp>
 
 #include <climits>
-#include <cstdio>
 #include <vector>
 
 struct XmlDocument::Impl {
@@ -254,11 +253,10 @@ std::string XmlDocument::GetDocText() const
 
 bool XmlDocument::Save(const std::wstring& path) const
 {
-    const std::string text = GetDocText();
-    FILE* f = std::fopen(platform::ToUtf8(path).c_str(), "wb");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    // Written beside the target and renamed over it: an export cut short never leaves half a
+    // file in place of the old one.
+    const std::string target = platform::ToUtf8(path);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    return platform::ReplaceFileAtomically(folder, target, GetDocText(), 0644);
 }

@@ -99,6 +99,32 @@ TEST_F(StoreTransactionTest, ReplacingKeepsTheOldRowsWhenTheNewOnesCannotBeStore
     EXPECT_TRUE(EventValues(macro).empty());
 }
 
+// A delete refused midway (the keys that play the macro) keeps the macro and its events too.
+TEST_F(StoreTransactionTest, DeletingAMacroKeepsEverythingWhenItsKeysCannotBeFreed)
+{
+    const int macro = store.AddMacro(L"m");
+    ASSERT_TRUE(store.ReplaceMacroEvents(macro, Events({1, 2})));
+    KeyMacroData key;
+    key.profile = 1;
+    key.key_code = 4;
+    key.macro_type = 3; // plays a macro
+    key.macro_value = macro;
+    ASSERT_GT(store.SaveKeyAssignment(key), 0);
+    RawQuery(file, "CREATE TRIGGER keep_keys BEFORE DELETE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    EXPECT_FALSE(store.DeleteMacro(macro));
+    EXPECT_EQ(Macros(), 1);
+    EXPECT_EQ(EventValues(macro), (std::vector<int>{1, 2}));
+    KeyMacroData kept;
+    EXPECT_TRUE(store.GetKeyAssignment(1, 0, 4, kept));
+
+    RawQuery(file, "DROP TRIGGER keep_keys;");
+    EXPECT_TRUE(store.DeleteMacro(macro));
+    EXPECT_EQ(Macros(), 0);
+    EXPECT_TRUE(EventValues(macro).empty());
+    EXPECT_FALSE(store.GetKeyAssignment(1, 0, 4, kept));
+}
+
 TEST_F(StoreTransactionTest, KeptOnlyWhenCommittedAndNested)
 {
     {

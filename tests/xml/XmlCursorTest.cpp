@@ -131,6 +131,8 @@ TEST(XmlCursor, BuildsDocumentsAfterTheCurrentElementAndSavesThemAsUtf8)
     ASSERT_TRUE(doc.AddElem(L"leaf"));
     ASSERT_TRUE(doc.Save(platform::FromUtf8(dir / "out.xml")));
     EXPECT_FALSE(doc.Save(platform::FromUtf8(dir / "missing/out.xml")));
+    // Saved through a temporary file renamed over the target: nothing else stays in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
     EXPECT_EQ(testenv::ReadFile(dir / "out.xml").value_or(""),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
