@@ -10,7 +10,7 @@
 #include "macros/MacroModel.h"
 #include "macros/MacroPage.h"
 #include "macros/MacroPlayer.h"
-#include "platform/SimulatedVirtualHidDevice.h"
+#include "platform/sim/SimulatedVirtualHidDevice.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"
 

@@ -1,3 +1,0 @@
-#pragma once
-// Moved; this forwarding header goes once every caller uses the new path.
-#include "platform/instance/WindowPoster.h"
