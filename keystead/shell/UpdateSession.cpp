@@ -8,6 +8,12 @@
 #include "shell/SessionWindow.h"
 #include "update/UpdateTasks.h"
 
+using keystead::update::DefaultDownloadFolder;
+using keystead::update::ReadSoftwareUpdateKey;
+using keystead::update::UpdateSources;
+using keystead::update::UpdateTasks;
+using keystead::update::UpgradeTarget;
+
 namespace keystead::shell {
 
 UpdateSession::UpdateSession(DeviceSession& session, SessionWindow& window, std::wstring configPath,

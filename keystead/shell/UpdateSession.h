@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+namespace keystead::update {
 class UpdateTasks;
+}
 
 // The update tasks of the main window: what they read of the configuration, where their
 // findings and download progress go (the settings page's buttons), and the keyboard link the
@@ -18,7 +20,7 @@ namespace keystead::shell {
 class DeviceSession;
 class SessionWindow;
 
-class UpdateSession : public UpdateHost, public FirmwareDevice, public device::UpdateTaskRunner, public platform::WindowPoster {
+class UpdateSession : public update::UpdateHost, public update::FirmwareDevice, public device::UpdateTaskRunner, public platform::WindowPoster {
 public:
     // endProcess: the exit routine after a downloaded program took over.
     UpdateSession(DeviceSession& session, SessionWindow& window, std::wstring configPath,
@@ -31,9 +33,9 @@ public:
     // device::UpdateTaskRunner (worker thread)
     void RunUpdateTask(int task) override;
     // UpdateHost
-    UpdateSources GetUpdateSources() override;
+    update::UpdateSources GetUpdateSources() override;
     void KillTimer(int) override {}
-    void SetUpgradeStatus(UpgradeTarget target, int status) override;
+    void SetUpgradeStatus(update::UpgradeTarget target, int status) override;
     void QueueTask(int task) override;
     void TransferEnded(int task) override { QueueTask(task); }
     platform::WindowPoster* ProgressWindow() override { return this; }
@@ -52,7 +54,7 @@ private:
     std::wstring configPath_;
     std::function<void()> endProcess_;
     std::atomic<bool> firmwareDownload_{false};
-    std::unique_ptr<UpdateTasks> tasks_;
+    std::unique_ptr<update::UpdateTasks> tasks_;
 };
 
 } // namespace keystead::shell

@@ -6,6 +6,8 @@
 #include <sodium.h>
 #include <vector>
 
+namespace keystead::update {
+
 namespace {
 
 bool DecodeExact(std::string_view text, size_t size, std::vector<unsigned char>& out)
@@ -45,3 +47,5 @@ bool VerifyFileSignature(const std::wstring& path, std::string_view signatureBas
     const unsigned char* data = file.Data() ? file.Data() : &kEmpty;
     return crypto_sign_verify_detached(signature.data(), data, file.Size(), key.data()) == 0;
 }
+
+} // namespace keystead::update

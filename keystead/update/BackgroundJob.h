@@ -7,6 +7,8 @@
 // One piece of update work on a thread of its own, so that a slow or silent server never
 // holds up the worker thread: the worker starts it, is told when it has ended and takes its
 // result then. The owner makes the work end (cancels its transfers) before destroying it.
+namespace keystead::update {
+
 template <typename Result>
 class BackgroundJob {
 public:
@@ -70,3 +72,5 @@ private:
     std::optional<Result> m_result;
     std::thread m_thread;
 };
+
+} // namespace keystead::update

@@ -12,6 +12,8 @@
 #include <unzip.h>
 #include <vector>
 
+namespace keystead::update {
+
 namespace {
 
 constexpr size_t kMaxNameBytes = 4096;
@@ -281,3 +283,5 @@ UnzipResult Unzip(const std::wstring& archive, const std::wstring& folder, const
         return UnzipResult::WriteFailed;
     return Extractor(zip.get(), limits, plans).Run(root);
 }
+
+} // namespace keystead::update

@@ -5,6 +5,8 @@
 // Bounds of one unpacking; archives come from the network.
 // Bounds of one unpacking; archives come from the network. The name bounds keep the memory
 // for checking an archive small (about 100 bytes per entry plus the names).
+namespace keystead::update {
+
 struct UnzipLimits {
     uint64_t maxTotalBytes = 2ull * 1024 * 1024 * 1024;  // inflated bytes of all entries together
     uint64_t maxEntries = 100000;
@@ -33,3 +35,5 @@ enum class UnzipResult {
 // entry fails while unpacking, the files and folders made so far are removed again and the
 // folder is left as it was.
 UnzipResult Unzip(const std::wstring& archive, const std::wstring& folder, const UnzipLimits& limits = {});
+
+} // namespace keystead::update

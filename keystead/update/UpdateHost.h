@@ -7,6 +7,8 @@ namespace platform {
 class WindowPoster;
 }
 
+namespace keystead::update {
+
 enum class UpgradeTarget { Software, Firmware };
 
 // What the update tasks need of the main window. They run on the worker thread, except
@@ -42,3 +44,5 @@ public:
     // Looks for the keyboard again, as after a device change.
     virtual void RunDetection() = 0;
 };
+
+} // namespace keystead::update

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+namespace keystead::update {
+
 namespace {
 
 // Follows a path of elements from the document's top level and reads one attribute.
@@ -38,3 +40,5 @@ std::wstring ReadFirmwareUpdateKey(const std::wstring& layoutPath)
 {
     return ReadAttributeAt(layoutPath, { L"device.info", L"firmware" }, L"pubkey");
 }
+
+} // namespace keystead::update

@@ -3,6 +3,8 @@
 
 // Where one kind of update comes from: the base address of its version file and archive,
 // and the optional base64 Ed25519 key its archives must be signed with.
+namespace keystead::update {
+
 struct UpdateSource {
     std::wstring url;
     std::wstring pubkey;
@@ -26,3 +28,5 @@ std::wstring DefaultDownloadFolder();
 std::wstring ReadSoftwareUpdateKey(const std::wstring& configPath);
 // The optional pubkey attribute of device.info / firmware in a layout file.
 std::wstring ReadFirmwareUpdateKey(const std::wstring& layoutPath);
+
+} // namespace keystead::update

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace keystead::update {
+
 namespace {
 
 constexpr const wchar_t* kSoftwareStem = L"Keyboard-Software-";
@@ -331,3 +333,5 @@ bool UpdateTasks::StartFirmwareTool()
     m_device.RunDetection();
     return false;
 }
+
+} // namespace keystead::update

@@ -28,6 +28,8 @@ class WindowPoster;
 // into a fresh folder of its own, and only when its archive carries a valid signature (when
 // a key is configured) or the user agreed (when none is). With a key, an offered software
 // version that is not newer than the running one is never fetched.
+namespace keystead::update {
+
 class UpdateTasks {
 public:
     static constexpr int kSoftwareCheck = 12;
@@ -127,3 +129,5 @@ private:
 // True for an offered version text usable in file names and addresses: 1 to 10
 // characters of letters, digits, '.', '-', '_' and '+'.
 bool IsSafeVersionText(std::wstring_view version);
+
+} // namespace keystead::update

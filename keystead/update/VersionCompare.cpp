@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace keystead::update {
+
 namespace {
 
 std::vector<std::wstring_view> SplitAtDots(std::wstring_view text)
@@ -40,3 +42,5 @@ int CompareVersionNumbers(std::wstring_view first, std::wstring_view second)
     }
     return 0;
 }
+
+} // namespace keystead::update

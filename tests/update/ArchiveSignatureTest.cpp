@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using keystead::update::VerifyFileSignature;
+
 using namespace updatetest;
 
 // The signing recipe given to publishers (OpenSSL, pure Ed25519 over the archive bytes)

@@ -9,6 +9,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+using keystead::update::Unzip;
+using keystead::update::UnzipLimits;
+using keystead::update::UnzipResult;
+
 using namespace updatetest;
 
 void PrintTo(UnzipResult result, std::ostream* out)

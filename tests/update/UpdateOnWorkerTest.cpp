@@ -10,6 +10,12 @@
 #include <mutex>
 #include <thread>
 
+using keystead::update::FirmwareDevice;
+using keystead::update::UpdateHost;
+using keystead::update::UpdateSources;
+using keystead::update::UpdateTasks;
+using keystead::update::UpgradeTarget;
+
 using namespace updatetest;
 namespace Task = keystead::device::Task;
 

@@ -16,6 +16,14 @@
 #include <sys/stat.h>
 #include <thread>
 
+using keystead::update::FirmwareDevice;
+using keystead::update::ReadFirmwareUpdateKey;
+using keystead::update::ReadSoftwareUpdateKey;
+using keystead::update::UpdateHost;
+using keystead::update::UpdateSources;
+using keystead::update::UpdateTasks;
+using keystead::update::UpgradeTarget;
+
 using namespace updatetest;
 
 namespace {

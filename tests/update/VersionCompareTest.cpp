@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using keystead::update::CompareVersionNumbers;
+using keystead::update::CompareVersions;
+
 // CompareVersions keeps the part-count rule ("differs", 2); CompareVersionNumbers, used
 // when a key is configured, counts missing parts as 0, so an older release never "differs".
 TEST(CompareVersions, ComparesPartByPartAsNumbers)

@@ -9,6 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+using keystead::update::Unzip;
+using keystead::update::UnzipLimits;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -14,6 +14,10 @@
 #include <string>
 #include <zip.h>
 
+using keystead::update::Unzip;
+using keystead::update::UnzipLimits;
+using keystead::update::UnzipResult;
+
 namespace fs = std::filesystem;
 
 namespace {
