@@ -4,6 +4,8 @@
 #include "base/AppPaths.h"
 #include "xml/XmlDocument.h"
 
+using keystead::xml::XmlDocument;
+
 std::wstring ReadDeviceName(const std::wstring& configPath)
 {
     XmlDocument doc;

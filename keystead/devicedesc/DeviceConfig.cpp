@@ -7,6 +7,10 @@
 
 #include <climits>
 
+using keystead::xml::LeadingHexInt;
+using keystead::xml::LeadingInt;
+using keystead::xml::XmlDocument;
+
 namespace {
 
 int Saturate(long long v)

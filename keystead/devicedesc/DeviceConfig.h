@@ -7,7 +7,9 @@
 #include <vector>
 
 class DataStore;
+namespace keystead::xml {
 class XmlDocument;
+}
 struct DeviceEntry;
 
 // A keyboard model's layout file (layouts/<name>.xml beside the program): its pages, lighting
@@ -151,7 +153,7 @@ bool LoadDeviceConfig(int deviceType, const std::wstring& modelName, const std::
 bool LoadDeviceConfig(int deviceType, const std::vector<DeviceEntry>& keyboards, DeviceLayout& layout,
                       LayoutTargets& targets);
 // The same from a parsed document (its root must be device.info).
-bool ApplyDeviceLayout(XmlDocument& doc, DeviceLayout& layout, LayoutTargets& targets);
+bool ApplyDeviceLayout(keystead::xml::XmlDocument& doc, DeviceLayout& layout, LayoutTargets& targets);
 
 // The store side of selecting a model: closes the open database, opens (or creates) the model's
 // file in the data folder and records the device type as the store's current device.

@@ -4,6 +4,9 @@
 
 #include <climits>
 
+using keystead::xml::LeadingHexInt;
+using keystead::xml::XmlDocument;
+
 namespace {
 bool ReadDocument(XmlDocument& doc, ProductConfig& config, const ProductConfigTargets& targets)
 {

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+namespace keystead::xml {
 class XmlDocument;
+}
 
 // The product configuration file config.xml: the keyboard models this build serves, their
 // HID identities, and the software's version and web addresses. Elements are searched in

@@ -6,6 +6,8 @@
 
 #include <map>
 
+using keystead::xml::XmlDocument;
+
 namespace {
 
 const std::wstring kDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";

@@ -11,6 +11,8 @@
 #include <map>
 #include <unordered_map>
 
+using keystead::xml::XmlDocument;
+
 // A file is read whole into memory first, within the limits, and only then written, in one
 // transaction; so a refused file costs no store work and a failed one leaves nothing behind.
 

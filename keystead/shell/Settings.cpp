@@ -5,6 +5,8 @@
 #include "platform/text/TextCodec.h"
 #include "xml/XmlDocument.h"
 
+using keystead::xml::LeadingInt;
+
 namespace {
 constexpr std::wstring_view kLanguageValue = L"LCID";
 // Values were read into a 255-byte buffer of wide characters.

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <optional>
 
+using keystead::xml::LeadingInt;
+
 namespace keystead::update {
 
 namespace {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+using keystead::xml::LeadingInt;
+
 namespace keystead::update {
 
 namespace {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstddef>
 
+namespace keystead::xml {
+
 namespace {
 
 int DigitValue(wchar_t c, int base)
@@ -39,3 +41,5 @@ int LeadingNumber(std::wstring_view text, int base)
         value = -value;
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
+
+} // namespace keystead::xml

@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+namespace keystead::xml {
+
 struct XmlDocument::Impl {
     pugi::xml_document doc;
     pugi::xml_node parent;   // the level: its element children are searched
@@ -260,3 +262,5 @@ bool XmlDocument::Save(const std::wstring& path) const
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     return platform::ReplaceFileAtomically(folder, target, GetDocText(), 0644);
 }
+
+} // namespace keystead::xml

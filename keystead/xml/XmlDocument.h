@@ -12,6 +12,8 @@
 // level (with no current element yet); OutOfElem makes the parent current again.
 // Writing: AddElem appends after the current element at the current level and makes the
 // new element current; SetAttrib sets attributes of the current element in call order.
+namespace keystead::xml {
+
 class XmlDocument {
 public:
     XmlDocument();
@@ -58,3 +60,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+} // namespace keystead::xml

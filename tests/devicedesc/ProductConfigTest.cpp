@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using keystead::xml::LeadingHexInt;
+
 namespace {
 // Records every hand-over of a product configuration load as one line of text.
 class RecordingTargets : public DeviceListTarget,

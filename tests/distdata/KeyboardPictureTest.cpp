@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using keystead::xml::XmlDocument;
+
 namespace {
 
 int Brightness(std::uint32_t argb) { return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF); }

@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <set>
 
+using keystead::xml::XmlDocument;
+
 using shipped::Keyboard;
 using shipped::Mode;
 

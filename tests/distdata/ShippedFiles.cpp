@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+using keystead::xml::XmlDocument;
+
 namespace shipped {
 
 std::vector<Keyboard> ReadKeyboards()

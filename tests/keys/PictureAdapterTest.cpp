@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using keystead::xml::XmlDocument;
+
 namespace {
 
 class PictureTargets : public LayoutTargets {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+using keystead::xml::XmlDocument;
+
 namespace {
 // Runs a script of cursor moves on a document and writes down each result:
 //   F name  FindElem      I  IntoElem     O  OutOfElem    R  ResetPos

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using keystead::xml::XmlDocument;
+
 TEST(XmlDocument, FindOnlyLooksAfterTheCurrentElement)
 {
     XmlDocument doc;

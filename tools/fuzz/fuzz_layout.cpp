@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+using keystead::xml::XmlDocument;
+
 namespace {
 
 class NullPicture : public LayoutPicture {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+using keystead::xml::XmlDocument;
+
 namespace {
 constexpr const wchar_t* kNames[] = {L"config", L"device.info", L"keyboard", L"mode", L"software", L"a"};
 

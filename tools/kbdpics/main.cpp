@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+using keystead::xml::XmlDocument;
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
