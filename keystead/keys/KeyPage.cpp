@@ -20,6 +20,11 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::profiles::ExchangeCommands;
+using keystead::profiles::ExchangeDialogs;
+using keystead::profiles::NameListAdapter;
+using keystead::profiles::ProfileManager;
+
 namespace keystead::keys {
 
 using namespace Lumo;

@@ -11,8 +11,12 @@
 class DataStore;
 class ItemListView;
 class LayoutPicture;
+namespace keystead::profiles {
 class ProfileManager;
+}
+namespace keystead::profiles {
 class ExchangeCommands;
+}
 
 namespace Lumo {
 class MControl;
@@ -40,7 +44,7 @@ public:
 // The key assignment page: the profile list with its five buttons, the keyboard picture with its
 // key menu, and the function picker. Every change is stored at once and handed to the software
 // key execution through `keyTable`.
-class KeyPage : public base::Page, private ProfileHost {
+class KeyPage : public base::Page, private profiles::ProfileHost {
 public:
     // Control ids.
     static constexpr Lumo::UINT kProfilePanel = 59;

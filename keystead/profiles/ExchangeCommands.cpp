@@ -8,6 +8,8 @@
 #include "profiles/ProfileManager.h"
 #include "base/Language.h"
 
+namespace keystead::profiles {
+
 namespace {
 constexpr int kNoImage = -1;
 } // namespace
@@ -46,7 +48,7 @@ bool ExchangeCommands::ExportProfile(const std::wstring& path)
     if (!ProfileSelectedForExport())
         return false;
     const int sel = m_profileList.GetCurSel();
-    if (::ExportProfile(m_store, static_cast<int>(m_profileList.GetItemData(sel)), m_profileList.GetItemText(sel),
+    if (profiles::ExportProfile(m_store, static_cast<int>(m_profileList.GetItemData(sel)), m_profileList.GetItemText(sel),
                         path))
         return true;
     Tell(ExchangeText::kNotWritten, ExchangeText::kExportProfileCaption);
@@ -61,7 +63,7 @@ bool ExchangeCommands::ImportProfile(const std::wstring& path)
         m_profiles.ShowProfileLimit();
         return false;
     }
-    const ProfileImport result = ::ImportProfile(m_store, path);
+    const ProfileImport result = profiles::ImportProfile(m_store, path);
     switch (result.status) {
     case ImportStatus::Imported:
         break;
@@ -87,7 +89,7 @@ bool ExchangeCommands::ExportMacro(const std::wstring& path)
 {
     if (!MacroSelectedForExport())
         return false;
-    if (::ExportMacro(m_store, static_cast<int>(m_macroList.GetItemData(m_macroList.GetCurSel())), path))
+    if (profiles::ExportMacro(m_store, static_cast<int>(m_macroList.GetItemData(m_macroList.GetCurSel())), path))
         return true;
     Tell(ExchangeText::kNotWritten, ExchangeText::kExportMacroCaption);
     return false;
@@ -95,7 +97,7 @@ bool ExchangeCommands::ExportMacro(const std::wstring& path)
 
 bool ExchangeCommands::ImportMacro(const std::wstring& path)
 {
-    const MacroImport result = ::ImportMacro(m_store, path);
+    const MacroImport result = profiles::ImportMacro(m_store, path);
     if (result.status == ImportStatus::NotAnExchangeFile || result.status == ImportStatus::TooLarge)
         Tell(ExchangeText::kNotAMacroFile, ExchangeText::kImportMacroCaption);
     else if (result.status == ImportStatus::StoreFailed)
@@ -106,3 +108,4 @@ bool ExchangeCommands::ImportMacro(const std::wstring& path)
     return true;
 }
 
+} // namespace keystead::profiles

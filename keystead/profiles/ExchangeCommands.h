@@ -3,11 +3,14 @@
 
 class DataStore;
 class ItemListView;
-class ProfileHost;
-class ProfileManager;
 
 // The import and export buttons of the key page and the macro page, after the file dialog
 // has given a path. Each returns whether a file was written or read.
+namespace keystead::profiles {
+
+class ProfileHost;
+class ProfileManager;
+
 class ExchangeCommands {
 public:
     ExchangeCommands(DataStore& store, ProfileManager& profiles, ItemListView& profileList, ItemListView& macroList,
@@ -40,3 +43,5 @@ private:
     ItemListView& m_macroList;
     ProfileHost& m_host;
 };
+
+} // namespace keystead::profiles

@@ -8,6 +8,8 @@
 #include "profiles/ProfileHost.h"
 #include "base/Language.h"
 
+namespace keystead::profiles {
+
 namespace {
 
 constexpr const char* kPattern = "*.xml";
@@ -71,3 +73,5 @@ bool ExchangeDialogs::ImportMacro()
     const auto path = Choose(false, "Macros (*.xml)", ExchangeText::kImportMacroCaption, L"");
     return path && m_commands.ImportMacro(*path);
 }
+
+} // namespace keystead::profiles

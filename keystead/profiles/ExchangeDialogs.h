@@ -2,9 +2,9 @@
 #include <optional>
 #include <string>
 
-class ExchangeCommands;
+
 class ItemListView;
-class ProfileHost;
+
 
 namespace platform {
 class FileDialog;
@@ -13,6 +13,11 @@ class FileDialog;
 // The desktop's file chooser in front of the exchange commands: each operation asks for a file,
 // hands it on, and tells the user when no chooser is there. Each returns whether a file was
 // written or read.
+namespace keystead::profiles {
+
+class ExchangeCommands;
+class ProfileHost;
+
 class ExchangeDialogs {
 public:
     ExchangeDialogs(ExchangeCommands& commands, platform::FileDialog& files, ProfileHost& host,
@@ -34,3 +39,5 @@ private:
     const ItemListView& m_profileList;
     const ItemListView& m_macroList;
 };
+
+} // namespace keystead::profiles

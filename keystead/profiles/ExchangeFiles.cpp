@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace keystead::profiles {
+
 using keystead::xml::XmlDocument;
 
 namespace {
@@ -132,3 +134,5 @@ bool ExportMacro(DataStore& store, int macroId, const std::wstring& path)
     FillMacroDocument(doc, store, macroId);
     return doc.Save(path);
 }
+
+} // namespace keystead::profiles

@@ -11,6 +11,8 @@
 #include <map>
 #include <unordered_map>
 
+namespace keystead::profiles {
+
 using keystead::xml::XmlDocument;
 
 // A file is read whole into memory first, within the limits, and only then written, in one
@@ -257,3 +259,5 @@ MacroImport ImportMacroText(DataStore& store, std::string_view text, const std::
         return {};
     return ImportMacroDocument(store, doc, fileName);
 }
+
+} // namespace keystead::profiles

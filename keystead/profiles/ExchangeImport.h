@@ -9,6 +9,8 @@ class DataStore;
 // hold, import stores only what the formats describe, with bounded numbers, without control
 // characters in texts, and no more than the limits below. One file is one transaction: a file
 // that is refused, or whose rows cannot all be stored, leaves the store as it was.
+namespace keystead::profiles {
+
 
 // A profile file carries at most one item per key of the normal layer (key codes are one byte)
 // and one macro per item; a macro at most the events a keyboard macro slot can hold (its event
@@ -45,3 +47,5 @@ ProfileImport ImportProfile(DataStore& store, const std::wstring& path);
 ProfileImport ImportProfileText(DataStore& store, std::string_view text, const std::wstring& fileName);
 MacroImport ImportMacro(DataStore& store, const std::wstring& path);
 MacroImport ImportMacroText(DataStore& store, std::string_view text, const std::wstring& fileName);
+
+} // namespace keystead::profiles

@@ -1,6 +1,8 @@
 #pragma once
 
 // Language texts of the exchange-file operations: captions and what went wrong.
+namespace keystead::profiles {
+
 namespace ExchangeText {
 constexpr int kExportProfileCaption = 152;
 constexpr int kNoProfileSelected = 154;
@@ -14,3 +16,5 @@ constexpr int kNotAMacroFile = 166;
 constexpr int kExportMacroCaption = 539;
 constexpr int kNoMacroSelected = 540;
 } // namespace ExchangeText
+
+} // namespace keystead::profiles

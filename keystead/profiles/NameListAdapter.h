@@ -3,6 +3,8 @@
 #include "base/ItemListView.h"
 
 // The profile and macro lists' control behind the list interface the models use.
+namespace keystead::profiles {
+
 class NameListAdapter : public ItemListView {
 public:
     explicit NameListAdapter(Lumo::DListBox& list) : m_list(list) {}
@@ -25,3 +27,5 @@ public:
 private:
     Lumo::DListBox& m_list;
 };
+
+} // namespace keystead::profiles

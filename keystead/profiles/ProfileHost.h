@@ -3,6 +3,8 @@
 
 // What the profile and exchange operations ask of the main window and its key page. The current
 // profile is the session state's, which the profile list writes before calling these.
+namespace keystead::profiles {
+
 class ProfileHost {
 public:
     virtual ~ProfileHost() = default;
@@ -23,3 +25,5 @@ namespace MessageStyle {
 constexpr int OneButton = 0;
 constexpr int TwoButtons = 4;
 } // namespace MessageStyle
+
+} // namespace keystead::profiles

@@ -8,6 +8,8 @@
 #include "store/DataStore.h"
 #include "store/StoreTransaction.h"
 
+namespace keystead::profiles {
+
 namespace {
 
 constexpr int kNoImage = -1;
@@ -165,3 +167,5 @@ void ProfileManager::Activate(int id)
     m_host.ShowProfileKeys();
     m_host.ApplyKeyTable();
 }
+
+} // namespace keystead::profiles

@@ -6,9 +6,12 @@
 
 class DataStore;
 class ItemListView;
-class ProfileHost;
 
 // The profile list of the key page: its store rules, adding, deleting, renaming and activation.
+namespace keystead::profiles {
+
+class ProfileHost;
+
 class ProfileManager {
 public:
     static constexpr int kMaxProfiles = 200;
@@ -56,3 +59,5 @@ private:
     ProfileHost& m_host;
     keystead::base::SessionState& m_session;
 };
+
+} // namespace keystead::profiles

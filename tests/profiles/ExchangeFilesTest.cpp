@@ -14,6 +14,25 @@
 #include <string>
 #include <vector>
 
+using keystead::profiles::BuildMacroFile;
+using keystead::profiles::BuildProfileFile;
+using keystead::profiles::ExchangeCommands;
+using keystead::profiles::ExportMacro;
+using keystead::profiles::ExportProfile;
+using keystead::profiles::ImportMacro;
+using keystead::profiles::ImportMacroText;
+using keystead::profiles::ImportProfile;
+using keystead::profiles::ImportProfileText;
+using keystead::profiles::ImportStatus;
+using keystead::profiles::ImportedMacro;
+using keystead::profiles::MacroImport;
+using keystead::profiles::NameFromFileName;
+using keystead::profiles::ProfileImport;
+using keystead::profiles::ProfileManager;
+using keystead::profiles::kMaxImportKeyItems;
+using keystead::profiles::kMaxImportMacroEvents;
+using keystead::profiles::kMaxImportMacros;
+
 namespace {
 
 using testdoubles::Host;

@@ -64,7 +64,7 @@ private:
 };
 
 // Records what the profile operations ask of the main window; answers message boxes with `answer`.
-class Host : public ProfileHost {
+class Host : public keystead::profiles::ProfileHost {
 public:
     std::vector<std::wstring> calls;
     int answer = 1;

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using keystead::profiles::ProfileManager;
+
 namespace {
 
 using testdoubles::Host;

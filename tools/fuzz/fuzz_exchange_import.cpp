@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+using keystead::profiles::ImportMacroText;
+using keystead::profiles::ImportProfileText;
+using keystead::profiles::ImportStatus;
+using keystead::profiles::ProfileImport;
+
 namespace {
 
 DataStore& Store()

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+using keystead::profiles::BuildProfileFile;
+using keystead::profiles::ImportProfileText;
+using keystead::profiles::kMaxImportKeyItems;
+using keystead::profiles::kMaxImportMacroEvents;
+using keystead::profiles::kMaxImportMacros;
+
 namespace {
 
 double MedianMs(int runs, const std::function<void()>& work)
