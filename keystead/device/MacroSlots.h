@@ -28,7 +28,7 @@ inline constexpr int kMaxPayloadEventsB = 82;
 // (usage, timing byte); later events are left out.
 MacroSlotPayload BuildMacroPayloadB(int slot, int keyCode, int playTimes, std::span<const SlotEvent> events);
 // A system shortcut: repetitions 1, each step usage + 0x01 (press) or 0x81 (release).
-MacroSlotPayload BuildShortcutPayloadB(int slot, int keyCode, std::span<const ::ShortcutStep> steps);
+MacroSlotPayload BuildShortcutPayloadB(int slot, int keyCode, std::span<const keycodes::ShortcutStep> steps);
 // Offsets 0 and 1 only: the slot is freed.
 MacroSlotPayload BuildFreedSlotPayloadB(int slot);
 
@@ -42,6 +42,6 @@ inline constexpr int kMaxSlotEventsA = 255;
 std::vector<OutputReport> BuildMacroSlotChunksA(int slot, std::optional<int> playTimes,
     std::span<const SlotEvent> events);
 // A system shortcut as one 0x8E report: 100 ms per step.
-OutputReport BuildShortcutSlotA(int slot, std::span<const ::ShortcutStep> steps);
+OutputReport BuildShortcutSlotA(int slot, std::span<const keycodes::ShortcutStep> steps);
 
 } // namespace keystead::device

@@ -8,6 +8,10 @@
 #include "keycodes/KeyFunction.h"
 #include "store/DataStore.h"
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::SystemShortcut;
+using keystead::keycodes::VirtualKeyToCode;
+
 namespace keystead::device {
 namespace {
 

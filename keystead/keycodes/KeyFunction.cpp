@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace keystead::keycodes {
+
 namespace {
 
 constexpr ConsumerFunction kConsumers[] = {
@@ -146,3 +148,5 @@ int VirtualKeyToCode(int virtualKey)
         return 0;
     return kVirtualKeyCodes[static_cast<size_t>(virtualKey)];
 }
+
+} // namespace keystead::keycodes

@@ -4,6 +4,8 @@
 
 // What a key can be given instead of its own function, and the code tables behind it.
 // Key codes below 232 are HID Keyboard/Keypad usages; 232 to 249 are our own consumer codes.
+namespace keystead::keycodes {
+
 
 // Values of macro_type in a key assignment record.
 namespace KeyKind {
@@ -59,3 +61,5 @@ constexpr int ShortcutLabelText(int number) { return 700 + number; }
 
 // Function code of a Windows virtual-key code (macro events, captured keys); 0 when untranslated.
 int VirtualKeyToCode(int virtualKey);
+
+} // namespace keystead::keycodes

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace keystead::keycodes {
+
 namespace {
 
 struct VkName {
@@ -137,3 +139,5 @@ std::wstring GetCustomKeyDialogKeyName(int keyCode)
     default: return {};
     }
 }
+
+} // namespace keystead::keycodes

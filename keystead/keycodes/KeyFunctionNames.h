@@ -2,6 +2,8 @@
 #include <string>
 
 // Names under which keys appear in the user interface.
+namespace keystead::keycodes {
+
 
 // Where a key event came from: keys caught by the keyboard hook get fixed names for the media
 // and browser keys too; keys read through raw input get fixed names only up to code 165.
@@ -18,3 +20,5 @@ KeyName GetKeyName(int virtualKey, KeyEventSource source = KeyEventSource::Hook)
 
 // Name of a key code (HID usage) as the custom key dialog shows it; empty for other codes.
 std::wstring GetCustomKeyDialogKeyName(int keyCode);
+
+} // namespace keystead::keycodes

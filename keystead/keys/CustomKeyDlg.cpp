@@ -14,6 +14,11 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::keycodes::GetCustomKeyDialogKeyName;
+using keystead::keycodes::ShortcutLabelText;
+using keystead::keycodes::kNormalLayer;
+using keystead::keycodes::kShortcutCount;
+
 namespace keystead::keys {
 
 using namespace Lumo;

@@ -5,6 +5,10 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::KeyTipLabelText;
+using keystead::keycodes::kNormalLayer;
+
 KeyAssignments::KeyAssignments(DataStore& store, AssignmentPicture& picture, FunctionPicker& picker,
                                KeyTableSink& sink)
     : m_store(store), m_picture(picture), m_picker(picker), m_sink(sink)

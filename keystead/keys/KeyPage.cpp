@@ -20,6 +20,11 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::keycodes::ConsumerFunction;
+using keystead::keycodes::ConsumerFunctions;
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::kUnassignableKeyCode;
+
 using keystead::profiles::ExchangeCommands;
 using keystead::profiles::ExchangeDialogs;
 using keystead::profiles::NameListAdapter;

@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cwchar>
 
+using keystead::keycodes::GetKeyName;
+using keystead::keycodes::KeyEventSource;
+using keystead::keycodes::KeyName;
+
 namespace keystead::macros {
 
 using Lumo::Rect;

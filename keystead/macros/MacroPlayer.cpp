@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 
+using keystead::keycodes::IsConsumerCode;
+using keystead::keycodes::VirtualKeyToCode;
+
 MacroPlayer::MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time)
     : vhid_(vhid), store_(store), time_(std::move(time))
 {

@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cwchar>
 
+using keystead::keycodes::GetKeyName;
+using keystead::keycodes::KeyEventSource;
+using keystead::keycodes::KeyName;
+
 namespace {
 
 // Keypad keys by scan code, recorded by their digit codes whatever the Num Lock state.

@@ -6,6 +6,9 @@
 
 #include <map>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::kNormalLayer;
+
 namespace keystead::profiles {
 
 using keystead::xml::XmlDocument;

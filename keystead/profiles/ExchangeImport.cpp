@@ -11,6 +11,8 @@
 #include <map>
 #include <unordered_map>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 namespace keystead::profiles {
 
 using keystead::xml::XmlDocument;

@@ -6,6 +6,11 @@
 
 #include <cwchar>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::MouseButtonBit;
+using keystead::keycodes::SystemShortcut;
+using keystead::keycodes::kShortcutStepDelayMs;
+
 namespace {
 
 constexpr int kTypeTextPauseMs = 100;

@@ -4,6 +4,9 @@
 #include "platform/process/ProcessSignals.h"
 #include "softkeys/SoftKeyDevices.h"
 
+using keystead::keycodes::ConsumerUsage;
+using keystead::keycodes::IsConsumerCode;
+
 VHidev::VHidev(std::unique_ptr<platform::VirtualHidDevice> device)
     : device_(std::move(device)),
       keyboard_{platform::kKeyboardReport, this, {}, platform::kKeyboardReportBytes},

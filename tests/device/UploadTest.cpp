@@ -6,6 +6,7 @@
 #include "device/MacroSlots.h"
 #include "device/Uploads.h"
 
+using keystead::keycodes::SystemShortcut;
 using namespace keystead::device;
 using devtest::StackRig;
 using Pauses = std::vector<int>;

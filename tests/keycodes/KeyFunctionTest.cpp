@@ -6,6 +6,22 @@
 #include <set>
 #include <vector>
 
+using keystead::keycodes::ConsumerFunction;
+using keystead::keycodes::ConsumerFunctions;
+using keystead::keycodes::ConsumerUsage;
+using keystead::keycodes::GetCustomKeyDialogKeyName;
+using keystead::keycodes::GetKeyName;
+using keystead::keycodes::KeyEventSource;
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::KeyName;
+using keystead::keycodes::KeyTipLabelText;
+using keystead::keycodes::KindForPickerCode;
+using keystead::keycodes::MouseButtonBit;
+using keystead::keycodes::ShortcutLabelText;
+using keystead::keycodes::ShortcutStep;
+using keystead::keycodes::SystemShortcut;
+using keystead::keycodes::VirtualKeyToCode;
+
 namespace {
 
 TEST(VirtualKeyToCode, TranslatesTheTable)

@@ -8,6 +8,9 @@
 #include "store/DataStore.h"
 #include "support/TestLanguage.h"
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+using keystead::keycodes::kShortcutCount;
+
 using namespace Lumo;
 using namespace LumoTest;
 using namespace keypagetest;

@@ -6,6 +6,8 @@
 #include "keycodes/KeyFunction.h"
 #include "softkeys/Reports.h"
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 using namespace Lumo;
 using namespace keypagetest;
 using keystead::keys::CustomKeyDlg;

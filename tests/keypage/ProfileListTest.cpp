@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <fstream>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 using namespace Lumo;
 using namespace keypagetest;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 namespace {
 
 // Records the picture, picker and execution-layer calls in one sequence.

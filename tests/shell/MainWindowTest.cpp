@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 namespace {
 
 using namespace programrig;

@@ -2,6 +2,8 @@
 
 #include "keycodes/KeyFunction.h"
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 using expect::Concat;
 using expect::Consumer;
 using expect::Keys;

@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace KeyKind = keystead::keycodes::KeyKind;
+
 namespace {
 
 constexpr int kKey = 0x3A;
