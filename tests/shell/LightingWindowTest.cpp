@@ -1,7 +1,7 @@
 // The lighting page of the running program on the simulated keyboard: a click on the page
-// reaches the keyboard, checked against the simulator's state and
-// the log of reports it received. Where the page's controls sit is found by laying the same
-// page out here in a window of the program's size.
+// reaches the keyboard, checked against the simulator's state and the log of reports it
+// received. Where the page's controls sit is found by laying the same page out here in a
+// window of the program's size.
 #include "devicedesc/DeviceConfig.h"
 #include "lighting/PageFixture.h"
 #include "lumo/DListBox.h"
@@ -59,7 +59,7 @@ public:
         Lumo::KeyboardCtrl* picture = dialog_.page.Picture();
         return Centre(picture->KeyWindowRect(*picture->GetKeyItems().at(size_t(index))));
     }
-    // Key code of the picture's key `index` and its place in the keyboard's colour table.
+    // The place of the picture's key `index` in the keyboard's colour table.
     int KeyIndex(int index) const
     {
         return layout_.keyIndexMap.at(int(dialog_.page.Picture()->GetKeyItems().at(size_t(index))->keyValue));
