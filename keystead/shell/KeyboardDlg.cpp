@@ -320,6 +320,9 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
             return 0;
         }
         break;
+    case Lumo::WM_SIZE:
+        OnMinimisedOrRestored(wParam == Lumo::SIZE_MINIMIZED);
+        break;
     default:
         break;
     }
@@ -397,6 +400,19 @@ void KeyboardDlg::OnCloseButton()
         HideToTray();
     else
         RunExitRoutine();
+}
+
+// A minimised window is as unseen as one hidden in the tray: nothing animates or renders for it.
+void KeyboardDlg::OnMinimisedOrRestored(bool minimised)
+{
+    if (exiting_ || !IsWindowVisible() || minimised == !state_.WindowShown())
+        return;
+    state_.SetWindowShown(!minimised);
+    ShowLiveLighting();
+    if (minimised)
+        GetPaintManager().KillMTimer();
+    else if (!GetPaintManager().GetMTimerID())
+        SetMTimer(kAnimationTickMs);
 }
 
 void KeyboardDlg::HideToTray()

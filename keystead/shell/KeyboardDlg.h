@@ -139,6 +139,7 @@ private:
     void ApplyShellTexts();
     void RunQueuedWork();
     void FinishExit();
+    void OnMinimisedOrRestored(bool minimised);
     void AddTrayIcon();
     static std::vector<platform::TrayMenuItem> TrayMenu();
     void OnTrayCommand(int command);

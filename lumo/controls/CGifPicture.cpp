@@ -36,7 +36,7 @@ int CGifPicture::OnControlTimer()
     if (!m_run || !m_visible || m_frames < 2)
         return 0;
     if (++m_ticks < kTicksPerFrame)
-        return 0;
+        return 1; // between frames, still running
     m_ticks = 0;
     m_frame = (m_frame + 1) % m_frames;
     UpdateControl(1);

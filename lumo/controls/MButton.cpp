@@ -331,9 +331,8 @@ int CTimerButton::OnControlTimer()
     if (left != m_secondsLeft) {
         m_secondsLeft = left;
         UpdateControl(1);
-        return 1;
     }
-    return 0;
+    return 1; // still counting: the tick must go on
 }
 
 void CTimerButton::PaintCell(Canvas& cache, int cell, const Rect& cellRect)

@@ -122,6 +122,8 @@ void MControl::SetVisible(int visible, int update)
     if ((visible != 0) == (m_visible != 0))
         return;
     SetControlVisible(visible);
+    if (!visible)
+        ReleaseCaches();
     if (update && m_parent)
         m_parent->OnControlUpdate(m_rect, 1, this);
 }
@@ -484,6 +486,18 @@ void MControl::Draw(Canvas& dc, Rect clip)
     });
     DrawControl(dc, clip);
     DrawSubControls(dc, clip);
+}
+
+void MControl::ReleaseCaches()
+{
+    m_cache.reset();
+    m_update = 0;
+    auto release = [](MControl* c) {
+        c->ReleaseCaches();
+        return false;
+    };
+    m_controls.ForEach(release);
+    m_areaControls.ForEach(release);
 }
 
 void MControl::UpdateMemDC(Canvas&, int cx, int cy)

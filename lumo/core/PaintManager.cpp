@@ -7,6 +7,7 @@
 #include "ControlTimers.h"
 #include "FontCache.h"
 #include "ImageCache.h"
+#include "TickService.h"
 #include "Utf8.h"
 #include "lumo/ControlFactory.h"
 #include "lumo/MControl.h"
@@ -275,8 +276,30 @@ UINT PaintManager::SetMTimer(UINT ms)
 {
     if (m_tickId)
         MTimer::KillTimer(m_tickId);
+    {
+        std::lock_guard lock(m_tickPauseLock);
+        m_quietTicks = 0;
+        m_tickPaused = false;
+    }
     m_tickId = MTimer::SetTimer(ms, L"", 0);
     return m_tickId;
+}
+
+void PaintManager::WakeMTimer()
+{
+    std::lock_guard lock(m_tickPauseLock);
+    ++m_changes;
+    m_quietTicks = 0;
+    if (m_tickPaused && m_tickId) {
+        m_tickPaused = false;
+        TickService::Resume(m_tickId);
+    }
+}
+
+bool PaintManager::IsMTimerPaused()
+{
+    std::lock_guard lock(m_tickPauseLock);
+    return m_tickPaused;
 }
 
 void PaintManager::KillMTimer(UINT id)
@@ -299,6 +322,7 @@ void PaintManager::AddMTimer(MControl* control)
     std::lock_guard lock(m_tickLock);
     if (std::find(m_tickControls.begin(), m_tickControls.end(), control) == m_tickControls.end())
         m_tickControls.push_back(control);
+    WakeMTimer();
 }
 
 void PaintManager::DeleteFSTimer(MControl* control)
@@ -316,6 +340,12 @@ void PaintManager::OnMTimer(UINT id)
     std::unique_lock tree(ControlTreeLock(), std::try_to_lock);
     if (!tree.owns_lock())
         return;
+    unsigned changesBefore = 0;
+    {
+        std::lock_guard lock(m_tickPauseLock);
+        changesBefore = m_changes;
+    }
+    bool animating = false;
     // Called outside the list's lock: a tick may register or remove controls.
     std::vector<std::pair<MControl*, LifeWatch>> due;
     {
@@ -327,8 +357,18 @@ void PaintManager::OnMTimer(UINT id)
     for (auto& [c, alive] : due) {
         if (!self)
             return;
-        if (alive && c->IsRunTimer() && c->IsVisible() && c->IsParentVisible())
-            c->OnTimer();
+        if (alive && c->IsRunTimer() && c->IsVisible() && c->IsParentVisible() && c->OnTimer())
+            animating = true;
+    }
+    if (!self)
+        return;
+    std::lock_guard lock(m_tickPauseLock);
+    if (animating || m_changes != changesBefore) {
+        m_quietTicks = 0;
+    } else if (++m_quietTicks >= kQuietTicksBeforePause && id == m_tickId) {
+        // A change made while this tick ran counted above, so none is slept through.
+        m_tickPaused = true;
+        TickService::Pause(id);
     }
 }
 

@@ -17,6 +17,7 @@ void PaintManager::Invalidate() { InvalidateRect(GetClientRect(), 1); }
 
 void PaintManager::InvalidateRect(Rect rect, int erase)
 {
+    WakeMTimer();
     if (!m_owner || !m_owner->GetSafeHwnd())
         return;
     m_owner->InvalidateRect(m_layered ? GetClientRect() : rect, erase);
@@ -24,6 +25,7 @@ void PaintManager::InvalidateRect(Rect rect, int erase)
 
 int PaintManager::OnControlUpdate(Rect rect, int erase, MControl* control)
 {
+    WakeMTimer();
     if (erase && control)
         control->SetUpdate(0, m_bodyColor);
     // The request's place in the drawing order is that of its top-level ancestor.

@@ -16,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 struct Entry {
     std::chrono::milliseconds interval;
     Clock::time_point due;
+    bool paused = false;
 };
 
 struct Service {
@@ -43,14 +44,14 @@ struct Service {
     {
         std::unique_lock g(lock);
         while (!stopping) {
-            if (entries.empty()) {
+            auto next = entries.end();
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (!it->second.paused && (next == entries.end() || it->second.due < next->second.due))
+                    next = it;
+            }
+            if (next == entries.end()) { // nothing ticks: sleep until that changes
                 changed.wait(g);
                 continue;
-            }
-            auto next = entries.begin();
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
-                if (it->second.due < next->second.due)
-                    next = it;
             }
             const auto now = Clock::now();
             if (next->second.due > now) {
@@ -105,6 +106,26 @@ void Stop(UINT id)
     s.entries.erase(id);
     if (std::this_thread::get_id() != s.threadId)
         s.changed.wait(g, [&] { return s.running != id; });
+    s.changed.notify_all();
+}
+
+void Pause(UINT id)
+{
+    Service& s = S();
+    std::lock_guard g(s.lock);
+    if (auto it = s.entries.find(id); it != s.entries.end())
+        it->second.paused = true;
+    s.changed.notify_all();
+}
+
+void Resume(UINT id)
+{
+    Service& s = S();
+    std::lock_guard g(s.lock);
+    if (auto it = s.entries.find(id); it != s.entries.end() && it->second.paused) {
+        it->second.paused = false;
+        it->second.due = Clock::now() + it->second.interval;
+    }
     s.changed.notify_all();
 }
 

@@ -9,6 +9,10 @@ namespace TickService {
 UINT Start(UINT intervalMs);
 // Stops a timer; when its callback is running on another thread, waits until it returns.
 void Stop(UINT id);
+// A paused timer keeps its id but does not tick; resumed, its next tick is one interval away.
+// Both are safe from any thread, the timer's own callback included.
+void Pause(UINT id);
+void Resume(UINT id);
 } // namespace TickService
 
 } // namespace Lumo

@@ -548,6 +548,46 @@ TEST_F(WindowTest, MTimerKeepsItsEntriesAndCallsApplicationTimersByName)
     EXPECT_EQ(MTimer::GetFSTimer(app), nullptr);
 }
 
+// While nothing animates the tick sleeps; a redraw request wakes it.
+TEST_F(WindowTest, AnimationTickPausesWhileNothingAnimatesAndWakesOnAChange)
+{
+    struct Animation : ProbeControl {
+        using ProbeControl::ProbeControl;
+        std::atomic<int> ticks{0};
+        std::atomic<int> framesLeft{0};
+        int OnControlTimer() override
+        {
+            ++ticks;
+            return framesLeft > 0 ? (--framesLeft, 1) : 0;
+        }
+    };
+    TestDialog d;
+    ASSERT_TRUE(d.Open());
+    auto& pm = d.GetPaintManager();
+    auto owned = std::make_unique<Animation>(&d, 1, Rect(0, 0, 10, 10));
+    owned->SetRunTimer(1);
+    auto* animation = static_cast<Animation*>(pm.AddControl(std::move(owned), 1));
+    animation->AddMTimer();
+    ASSERT_NE(d.SetMTimer(10), 0u);
+    auto waitFor = [](auto done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return pm.IsMTimerPaused(); }));
+    const int asleep = animation->ticks;
+    EXPECT_GE(asleep, PaintManager::kQuietTicksBeforePause);
+    animation->framesLeft = 40; // a change nobody announces leaves it asleep
+    EXPECT_TRUE(pm.IsMTimerPaused());
+    // The control asks to be redrawn: the tick runs its 40 frames and then the quiet ones.
+    animation->UpdateControl(1);
+    ASSERT_TRUE(waitFor([&] { return animation->framesLeft == 0 && pm.IsMTimerPaused(); }));
+    EXPECT_GE(animation->ticks, asleep + 40 + PaintManager::kQuietTicksBeforePause);
+    pm.KillMTimer();
+    d.DestroyWindow();
+}
+
 TEST_F(WindowTest, AnimationTickReachesRunningControlsWhoseOwnersAreAllVisible)
 {
     struct Ticking : ProbeControl {

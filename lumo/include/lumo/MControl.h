@@ -142,6 +142,9 @@ public:
     // The control's cached face: sets update to 1 and (re)creates the cache when its size changes.
     void UpdateMemDC(Canvas& dc, int cx, int cy);
     Canvas* GetMemDC() const { return m_cache.get(); }
+    // Drops the cached faces of this control and everything inside it (they are made again
+    // when drawn); a hidden page keeps no pictures of itself.
+    void ReleaseCaches();
 
 protected:
     enum class Button { Left, Right };

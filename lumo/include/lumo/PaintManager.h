@@ -160,7 +160,12 @@ public:
     void KillMTimer(UINT id);
     void KillMTimer();
     UINT GetMTimerID() const { return m_tickId; }
+    // Ticks in a row without an animating control (OnTimer returned 0) after which it pauses.
+    static constexpr int kQuietTicksBeforePause = 25;
     void AddMTimer(MControl* control);
+    // Something changed that may start an animation: a paused tick runs again.
+    void WakeMTimer();
+    bool IsMTimerPaused();
     void DeleteFSTimer(MControl* control);
     void OnMTimer(UINT id) override;
     // Control timers: WM_TIMER for a control under the caller's key.
@@ -222,6 +227,12 @@ private:
     std::mutex m_tickLock; // guards m_tickControls
     std::vector<MControl*> m_tickControls;
     UINT m_tickId = 0;
+    // The tick pauses after a run of ticks in which no control animated, and the next change
+    // of the window (a redraw request, a control joining the tick) wakes it.
+    std::mutex m_tickPauseLock; // guards the three below
+    int m_quietTicks = 0;
+    unsigned m_changes = 0;
+    bool m_tickPaused = false;
 
     // input state
     ControlRef m_hover;
