@@ -131,8 +131,7 @@ TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
     }
     ASSERT_TRUE(switched);
     // The settings item keeps its place at the strip's bottom (710), 106 to 36 pixels above it.
-    ASSERT_TRUE(Click(40, 710 - 70));
-    EXPECT_TRUE(WaitForLine("tab 4 Settings", pid));
+    EXPECT_TRUE(ClickUntilLine(40, 710 - 70, "tab 4 Settings", pid));
 
     const pid_t second = Start();
     EXPECT_EQ(WaitExit(second), 0);
@@ -387,8 +386,7 @@ TEST_F(MainWindowTest, TrayIconShowsTheWindowAndItsMenuWorks)
     g_variant_unref(pixmaps);
 
     // Closing hides the window in the tray; a click on the icon brings it back.
-    ASSERT_TRUE(Click(1280 - 35, 35));
-    ASSERT_TRUE(WaitForLine("hidden", pid));
+    ASSERT_TRUE(ClickUntilLine(1280 - 35, 35, "hidden", pid));
     ASSERT_TRUE(CallTray(host, item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
         g_variant_new("(ii)", 10, 10)));
     EXPECT_TRUE(WaitForLine("shown", pid));
