@@ -11,7 +11,7 @@ constexpr int kAfterTaskPauseMs = 100;
 bool RunsWithoutKeyboard(int task)
 {
     return task == Task::FirstDetection || task == Task::DetectAfterArrival || task == Task::DetectAfterRemoval
-        || task == Task::SoftwareCheck;
+        || task == Task::OtherModelPicked || task == Task::SoftwareCheck;
 }
 
 bool OpensWaitDialog(int task)
@@ -176,6 +176,7 @@ void DeviceWorker::RunTask(int task)
         return;
     case Task::DetectAfterArrival:
     case Task::DetectAfterRemoval:
+    case Task::OtherModelPicked:
         RunDetection();
         return;
     case Task::RefreshPages: {
@@ -228,7 +229,7 @@ void DeviceWorker::RunTask(int task)
         if (updates_)
             updates_->RunUpdateTask(task);
         return;
-    default: // 4 and unknown numbers do nothing
+    default: // unknown numbers do nothing
         return;
     }
     host_.CloseWaitDialog();

@@ -26,6 +26,8 @@ namespace Task {
 constexpr int FirstDetection = 1;
 constexpr int DetectAfterArrival = 2;
 constexpr int DetectAfterRemoval = 3;
+// Queued once the window has loaded the model picked in the device list (its database, layout
+// and pages): detection runs again, now for that model, keyboard or none.
 constexpr int OtherModelPicked = 4;
 constexpr int RefreshPages = 5;
 constexpr int UploadKeys = 6;

@@ -183,6 +183,14 @@ void DeviceSession::LoadDefaultModel(int deviceType)
     LoadDeviceConfig(deviceType, config_.keyboards, layout_, *this);
 }
 
+bool DeviceSession::LoadModel(int deviceType)
+{
+    if (!FindKeyboardByType(config_.keyboards, deviceType))
+        return false;
+    LoadDefaultModel(deviceType);
+    return true;
+}
+
 void DeviceSession::RegisterDeviceNotifications()
 {
     watcher_ = device::GetDeviceLink().MakeWatcher();

@@ -20,7 +20,7 @@ namespace keystead::lighting {
 class LiveLighting;
 }
 
-// The keyboard side of the main window: the product configuration and the default model's
+// The keyboard side of the main window: the product configuration and the loaded model's
 // layout and database, the device watcher and the worker with its task queue. It implements
 // what the worker and the configuration loaders need of the window, and hands everything
 // visible to the window's thread through SessionWindow. The model picked and the connection
@@ -64,6 +64,10 @@ public:
     void SetLightingPage(const LightingPageState* page) { lighting_ = page; }
     std::deque<int> QueuedTasks() const { return queues_.Tasks(); }
 
+    // The model picked in the device list, loaded as start-up loads the default one: its
+    // database, its layout and the session's device type. False (nothing done) when the product
+    // configuration has no keyboard of that type.
+    bool LoadModel(int deviceType);
     // Deletes the model's database, opens a fresh one and loads the first mode's layout again;
     // false (nothing done) when the product configuration lists no mode.
     bool ResetModelDatabase();

@@ -488,13 +488,21 @@ void KeyboardDlg::UploadProfile()
     ShowWaitDialog();
 }
 
+// Another model picked is loaded here as start-up loads the default one (database, layout, soft
+// keys) and every page reads it; the worker's task 4 then detects its keyboard.
 void KeyboardDlg::OnDeviceListPressed()
 {
+    const int type = Home().DeviceList()->GetCurDeviceType();
+    if (type != 0 && session_ && type != state_.DeviceType() && session_->LoadModel(type)) {
+        if (softKeys_.loadModel)
+            softKeys_.loadModel(type);
+        for (int page = 0; page < kPageCount; ++page)
+            ReloadPage(page);
+        LogUi("model " + std::to_string(type));
+        session_->QueueTask(device::Task::OtherModelPicked);
+    }
     ShowTabStrip(true);
     SelectTab(1);
-    const int type = Home().DeviceList()->GetCurDeviceType();
-    if (type != 0 && session_ && type != state_.DeviceType())
-        session_->QueueTask(device::Task::OtherModelPicked);
 }
 
 // Music and screen lighting render and capture at full rate only while someone can see them.

@@ -71,6 +71,8 @@ public:
         std::function<void(long long)> runKeyData;
         // Once the device session exists: its worker plays the macros keys queue.
         std::function<void(DeviceSession&)> attachSession;
+        // The model picked in the device list: the soft keys' store, key table and key picture.
+        std::function<void(int deviceType)> loadModel;
     };
     void SetSoftKeyHooks(SoftKeyHooks hooks) { softKeys_ = std::move(hooks); }
     void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }

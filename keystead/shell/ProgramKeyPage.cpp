@@ -29,13 +29,18 @@ std::unique_ptr<keys::KeyPage> ProgramKeyPage::MakePage(ItemListView& macroList)
 
 void ProgramKeyPage::Load(const std::wstring& configPath)
 {
+    LoadModel(configPath, ProductConfigHooks::kDefaultDeviceType);
+}
+
+void ProgramKeyPage::LoadModel(const std::wstring& configPath, int deviceType)
+{
     if (!page_ || !softKeys_.Store().IsOpened())
         return;
     ProductConfig config;
     LoadProductConfig(configPath, config, {});
     KeyPictureTargets targets(page_->KeyPicture());
     DeviceLayout layout;
-    LoadDeviceConfig(ProductConfigHooks::kDefaultDeviceType, config.keyboards, layout, targets);
+    LoadDeviceConfig(deviceType, config.keyboards, layout, targets);
     page_->LoadProfileList();
     page_->ApplyKeyTable();
 }

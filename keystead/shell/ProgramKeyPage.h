@@ -14,7 +14,7 @@ namespace platform {
 class FileDialog;
 }
 
-// The key page as the running program has it: on the default model's store, its key table
+// The key page as the running program has it: on the loaded model's store, its key table
 // handed to the program's software key execution, exchange files through the desktop's file
 // chooser, and its prompts through the window's message box.
 namespace keystead::shell {
@@ -35,6 +35,8 @@ public:
     // Once the window exists: the default model's layout on the picture, the profile list, and
     // the active profile's key table.
     void Load(const std::wstring& configPath);
+    // The same for the model picked in the device list, once the store holds its database.
+    void LoadModel(const std::wstring& configPath, int deviceType);
     // The macro page's file buttons, through the key page's exchange dialogs.
     void ExportMacro();
     bool ImportMacro();

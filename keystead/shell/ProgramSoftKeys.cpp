@@ -1,5 +1,6 @@
 #include "shell/ProgramSoftKeys.h"
 
+#include "devicedesc/DeviceConfig.h"
 #include "devicedesc/ProductConfig.h"
 #include "base/AppPaths.h"
 #include "lumo/MessageLoop.h"
@@ -38,6 +39,18 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base
         return false;
     }
     execution_->RefreshKeyTable();
+    return true;
+}
+
+bool ProgramSoftKeys::LoadModel(const std::wstring& configPath, int deviceType)
+{
+    ProductConfig config;
+    LoadProductConfig(configPath, config, {});
+    const DeviceEntry* model = FindKeyboardByType(config.keyboards, deviceType);
+    if (!model)
+        return false;
+    SwitchModelDatabase(store_, GetUserDataDir(), model->name, deviceType);
+    RefreshKeyTable();
     return true;
 }
 

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <string>
 
-// The running program's soft-key execution while no main window owns it: the default model's
-// database (device type 201 of the product configuration), the main window's current profile
+// The running program's soft-key execution while no main window owns it: the database of the
+// model loaded (at first the product configuration's default one), the main window's current profile
 // and layer, the filter of the configured keyboards. ShutDown is the exit routine every way out
 // of the program takes.
 class ProgramSoftKeys {
@@ -27,6 +27,9 @@ public:
     // virtual device is still missing. `session` is read
     // until ShutDown.
     bool Start(const std::wstring& configPath, const keystead::base::SessionState& session);
+    // The store on the database of the model picked in the device list, and its key table.
+    // False (the store as it was) when the product configuration has no keyboard of that type.
+    bool LoadModel(const std::wstring& configPath, int deviceType);
     // The key table again from the current profile (after the store changed).
     void RefreshKeyTable();
     // Runs the program, web address or text function of the key data row `macroValue`; rows of
@@ -43,7 +46,7 @@ public:
     // Where the macros that keys play go (the worker's play queue); called on the monitor thread.
     void SetMacroQueue(std::function<void(int macroId)> queue);
 
-    // The default model's database (open after Start, also when the virtual device is missing).
+    // The loaded model's database (open after Start, also when the virtual device is missing).
     DataStore& Store() { return store_; }
 
 private:

@@ -60,6 +60,10 @@ int KeysteadMain()
         [&softKeys](keystead::shell::DeviceSession& session) {
             session.SetMacroPlayer(softKeys.Player());
             softKeys.SetMacroQueue([&session](int macroId) { session.QueueMacro(macroId); });
+        },
+        [&softKeys, &keyPage](int deviceType) {
+            if (softKeys.LoadModel(ProductConfigPath(), deviceType))
+                keyPage.LoadModel(ProductConfigPath(), deviceType);
         }});
     const Lumo::DWORD style = Lumo::WS_POPUP | Lumo::WS_VISIBLE | Lumo::WS_CLIPSIBLINGS | Lumo::WS_CLIPCHILDREN;
     if (!window.Create(Lumo::HWND{}, Lumo::Manager::GetDeviceName().c_str(), style, 0,

@@ -117,6 +117,28 @@ TEST(Worker, TasksWithoutAKeyboardAreDropped)
     }
 }
 
+// Task 4 follows the window's load of the model picked in the device list: detection for the
+// session's model runs again, whether or not a keyboard is present.
+TEST(Worker, PickedModelIsDetectedAgain)
+{
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        StackRig rig(100, 0, false);
+        if (!present)
+            rig.keyboard->Detach(0);
+        rig.Run(Task::OtherModelPicked);
+        EXPECT_EQ(rig.worker.Flags().keyboardConnected, present);
+        EXPECT_EQ(rig.session.KeyboardConnected(), present);
+        if (present) {
+            EXPECT_EQ(rig.host.calls, Strings({"reset states", "device 100=1", "popups", "text 60", "mode 0", "pages"}));
+            EXPECT_EQ(rig.queues.Tasks(), std::deque<int>({13, 5}));
+        } else {
+            EXPECT_EQ(rig.host.calls, Strings({"reset states", "popups", "text 61", "home"}));
+            EXPECT_TRUE(rig.queues.TaskQueueEmpty());
+        }
+    }
+}
+
 TEST(Worker, ArrivalAndRemovalNotificationsRedetect)
 {
     StackRig rig;
@@ -165,7 +187,7 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
         {"tasks queued",
             [](StackRig& r) {
                 for (int i = 0; i < 3; ++i)
-                    r.queues.PushTask(Task::OtherModelPicked);
+                    r.queues.PushTask(99); // a number no task has
             },
             false},
     };

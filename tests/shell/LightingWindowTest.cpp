@@ -190,4 +190,40 @@ TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
     EXPECT_EQ(WaitExit(pid), 0);
 }
 
+// The K1 (family A) is configured once picked in the home page's device list: the program
+// starts on the default model, loads the K1, finds its keyboard again, and its lighting page
+// sends family A's mode report.
+TEST_F(LightingWindowTest, PickedModelIsLoadedAndReachesItsKeyboard)
+{
+    const testenv::ScopedEnv k1{"KEYSTEAD_DEVICE", "simulated:101:0"};
+    const PageGeometry page(101, L"k1_ansi");
+    window_.SkipWrittenLines();
+    const pid_t pid = Spawn({program_.Path("keystead")});
+    const KillOnExit end(pid);
+    ASSERT_TRUE(window_.WaitForLine("status 60", pid));
+
+    // The connected K1 is the list's first row (under the status line); the home tab is
+    // clicked first each time, as a connection may show another page meanwhile.
+    ASSERT_TRUE(window_.ClickUntil(1280 / 2 + 6, 318 + 19,
+        [&] { return window_.WaitForLine("model 101", pid, 500ms); }, [&] { window_.Click(40, 100); }))
+        << testenv::ReadFile(user_.Root() / "ui.log").value_or("");
+    ASSERT_TRUE(window_.WaitForLine("status 60", pid)) << "the K1 was not found again";
+    ASSERT_TRUE(window_.SelectTab(3, "tab 3 Lighting", pid));
+
+    ASSERT_TRUE(ClickUntil(page.ModeRow(3), [](const KeyboardLighting& k) { return k.mode == 3; }));
+    // Family A takes the mode in output report 0x88 (mode in byte 3), family B in a feature report.
+    std::istringstream log(testenv::ReadFile(deviceLog_).value_or(""));
+    bool modeReport = false;
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream fields(line);
+        std::string micros, kind, identity, bytes;
+        fields >> micros >> kind >> identity >> bytes;
+        modeReport |= kind == "O" && bytes.size() >= 8 && bytes.compare(2, 2, "88") == 0 && bytes.compare(6, 2, "03") == 0;
+    }
+    EXPECT_TRUE(modeReport);
+
+    ASSERT_TRUE(window_.RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
 } // namespace
