@@ -1,6 +1,7 @@
 #include "lumo/Canvas.h"
 
 #include <cairo.h>
+#include <cmath>
 
 namespace Lumo {
 namespace {
@@ -79,9 +80,21 @@ void Canvas::SetPixel(int x, int y, std::uint32_t value)
     EndRaw();
 }
 
+Rect Canvas::WritableBounds() const
+{
+    // The clip's box in device pixels, whatever transform is in force.
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    cairo_restore(m_cr);
+    const Rect clip(int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)), int(std::ceil(y2)));
+    return clip.IsRectEmpty() ? Rect() : clip.Intersect(Bounds());
+}
+
 void Canvas::FillSolidRect(const Rect& rect, COLORREF color)
 {
-    const Rect r = rect.Intersect(Bounds());
+    const Rect r = rect.Intersect(WritableBounds());
     if (r.IsRectEmpty())
         return;
     const std::uint32_t value = (std::uint32_t(GetRValue(color)) << 16) | (std::uint32_t(GetGValue(color)) << 8) |
@@ -134,7 +147,7 @@ void Canvas::CopyFrom(const Canvas& src, const Rect& srcRect, Point dst)
     int dx = dst.x + (s.left - srcRect.left);
     int dy = dst.y + (s.top - srcRect.top);
     Rect d(dx, dy, dx + s.Width(), dy + s.Height());
-    const Rect clipped = d.Intersect(Bounds());
+    const Rect clipped = d.Intersect(WritableBounds());
     if (clipped.IsRectEmpty())
         return;
     s.left += clipped.left - d.left;

@@ -2,8 +2,6 @@
 
 #include "lumo/Messages.h"
 
-#include <cairo.h>
-
 namespace Lumo {
 
 InPlaceEdit::InPlaceEdit(MObject* parent, UINT id) : MEdit(parent, id, Rect(), L"", 0, 1) {}
@@ -36,18 +34,6 @@ int InPlaceEdit::OnControlKeyDown(UINT key, UINT repeat, UINT flags)
         return 1;
     }
     return MEdit::OnControlKeyDown(key, repeat, flags);
-}
-
-// The list beneath copies its whole face whatever part of the window is being painted, so
-// the editor draws all of itself as well (its text included), not just the painted part:
-// a caret blink must not leave the text outside the caret wiped from the window's picture.
-void InPlaceEdit::DrawControl(Canvas& dc, Rect)
-{
-    cairo_t* cr = dc.Cairo();
-    cairo_save(cr);
-    cairo_reset_clip(cr);
-    MEdit::DrawControl(dc, m_rect);
-    cairo_restore(cr);
 }
 
 } // namespace Lumo

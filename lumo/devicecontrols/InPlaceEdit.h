@@ -19,7 +19,6 @@ public:
     std::wstring Text() const { return m_editor.GetText(); }
 
     int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
-    void DrawControl(Canvas& dc, Rect clip) override;
 
 private:
     bool m_cancelled = false;

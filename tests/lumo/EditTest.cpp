@@ -299,6 +299,30 @@ TEST_F(EditWindowTest, ClickOpensTheEditorAndTypedTextArrives)
     EXPECT_EQ(codes, expected);
 }
 
+// A caret blink repaints the caret's few pixels only; the text around it stays in the picture.
+TEST_F(EditWindowTest, TextSurvivesPaintsOfTheCaretAlone)
+{
+    edit->SetTextColor(0xFFFF0000);
+    edit->SetEditText(L"WWWWWWWW");
+    Click(100, 35);
+    ASSERT_TRUE(edit->IsEditFocused());
+    auto redPixels = [&] {
+        const Canvas& b = *dialog.GetPaintManager().GetBackBuffer();
+        int red = 0;
+        for (int x = 20; x < 220; ++x)
+            for (int y = 20; y < 50; ++y)
+                red += (b.GetPixel(x, y) >> 16 & 0xFF) > 0xC0 && (b.GetPixel(x, y) >> 8 & 0xFF) < 0x40;
+        return red;
+    };
+    dialog.Invalidate();
+    PumpMessages();
+    const int whole = redPixels();
+    EXPECT_GT(whole, 100);
+    dialog.Deliver(WM_TIMER, TIMER_CARET);
+    PumpMessages();
+    EXPECT_GE(redPixels(), whole - 30);
+}
+
 TEST_F(EditWindowTest, InputMethodCompositionShowsAndCommits)
 {
     Click(100, 35);

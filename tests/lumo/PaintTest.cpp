@@ -335,6 +335,26 @@ TEST_F(PaintTest, ClipGuardConfinesBlendedDrawingAndRestoresTheState)
     EXPECT_EQ(dc->GetPixel(35, 2), kWhite);
 }
 
+// Straight copies and fills stay inside the clip too, as a paint of part of a window needs.
+TEST_F(PaintTest, RawWritesKeepToTheClip)
+{
+    auto dc = Canvas::Create(40, 40);
+    auto face = Canvas::Create(40, 40);
+    face->FillSolidRect(face->Bounds(), RGB(0, 0, 255));
+    {
+        Canvas::ClipGuard clip(*dc, Rect(10, 10, 20, 20));
+        cairo_translate(dc->Cairo(), 5, 5); // the clip holds in device pixels whatever the transform
+        dc->CopyFrom(*face, face->Bounds(), Point(0, 0));
+        dc->FillSolidRect(Rect(0, 15, 40, 16), RGB(255, 0, 0));
+    }
+    dc->FillSolidRect(Rect(0, 30, 40, 31), RGB(0, 255, 0)); // the whole canvas again
+    EXPECT_EQ(dc->GetPixel(12, 12), 0x000000FFu);
+    EXPECT_EQ(dc->GetPixel(15, 15), 0x00FF0000u);
+    for (const Point outside : {Point{5, 5}, Point{25, 15}, Point{15, 25}, Point{5, 15}, Point{35, 15}})
+        EXPECT_EQ(dc->GetPixel(outside.x, outside.y), 0u) << outside.x << "," << outside.y;
+    EXPECT_EQ(dc->GetPixel(35, 30), 0x0000FF00u);
+}
+
 namespace {
 // The rectangle around every pixel whose green is lit (white text on black).
 Rect LitBounds(const Canvas& c)

@@ -13,7 +13,8 @@ namespace Lumo {
 // Two kinds of drawing meet here: blended drawing through Cairo(), and device-style raw
 // writes (FillSolidRect, CopyFrom) that store colours with an alpha byte of 0, as a
 // colour-only device context does. A layered window's paint makes those opaque afterwards
-// (see FixAlpha), while anything left pure black stays transparent.
+// (see FixAlpha), while anything left pure black stays transparent. Both kinds stay inside
+// the current clip, as on a device context: a paint of part of a window changes only that part.
 class Canvas {
 public:
     // A cleared (fully transparent) surface; null when the size is not positive or too big.
@@ -48,8 +49,8 @@ public:
     void BeginRaw() const;
     void EndRaw();
 
-    // Clips blended drawing to a rectangle until the end of the scope, then restores the
-    // drawing state it found (source, transform, clip). Raw writes are never clipped.
+    // Clips drawing, raw writes included, to a rectangle until the end of the scope, then
+    // restores the drawing state it found (source, transform, clip).
     class ClipGuard {
     public:
         ClipGuard(Canvas& canvas, const Rect& rect);
@@ -64,6 +65,8 @@ public:
 private:
     Canvas(cairo_surface_t* surface);
     std::uint32_t* Row(int y) const;
+    // Where raw writes may go: the canvas within the current clip's bounding box.
+    Rect WritableBounds() const;
 
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
