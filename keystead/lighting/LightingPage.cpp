@@ -262,7 +262,6 @@ void LightingPage::Layout(Rect client)
         }
     }
     slots_->SetRect(Rect(c2, top + 70, c2 + 160, top + 104));
-    slots_->SetTextRect(Rect(6, 6, 160 - 30, 34 - 6)); // the box was made before it had a size
     slotButton_->SetRect(Rect(c2 + 168, top + 70, c2 + 248, top + 104));
     single_->SetRect(Rect(c2, top + 118, c2 + 28, top + 146));
     fullColour_->SetRect(Rect(c2 + 40, top + 118, c2 + 150, top + 146));

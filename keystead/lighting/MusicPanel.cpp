@@ -99,7 +99,6 @@ void MusicPanel::Layout(int left, int top)
     const int x2 = left + kColumnGap;
     auto place = [&](Lumo::MComboBox* box, int x) {
         box->SetRect(Rect(x, top + 32, x + kComboWidth, top + 32 + kComboHeight));
-        box->SetTextRect(Rect(6, 6, kComboWidth - 30, kComboHeight - 6)); // the box was made before it had a size
     };
     place(bars_, left);
     place(background_, x2);

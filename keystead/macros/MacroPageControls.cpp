@@ -223,9 +223,6 @@ void MacroPageControls::Place()
     PlaceAt(kFixedDelayUnit, 1130, 485, 1240, 519);
     PlaceAt(kStartRecording, 965, 560, 1215, 600);
     PlaceAt(kStopRecording, 965, 560, 1215, 600);
-    // A combo box keeps the text area of the rectangle it was made with.
-    for (Lumo::MComboBox* combo : {position, mouse})
-        combo->SetTextRect(Rect(8, 6, combo->GetRect().Width() - 30, combo->GetRect().Height() - 6));
 }
 
 void MacroPageControls::ApplyTexts()

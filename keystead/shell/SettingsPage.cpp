@@ -85,7 +85,6 @@ void SettingsPage::Create(Lumo::MTabLayout& container, Rect client)
     label_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
     languages_ = static_cast<Lumo::MComboBox*>(container.CreateControl(L"MComboBox", kLanguageList, Rect()));
     languages_->SetImage(L"img_combobox.png", 4);
-    languages_->SetTextRect(Rect(10, 0, 160, 38));
     autostart_ = static_cast<Lumo::CCheckButton*>(container.CreateControl(L"CCheckButton", kAutostart, Rect(), L""));
     autostart_->SetImage(L"btn_checkbox.png", 8);
     autostart_->SetCheck(IsAutostartOn() ? 1 : 0);

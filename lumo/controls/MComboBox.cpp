@@ -260,7 +260,6 @@ MComboBox::MComboBox(MObject* parent, UINT id, Rect rect, int visible, int enabl
     : MControlFont(parent, id, rect, L"", visible, enabled)
 {
     m_state = enabled ? 0 : 3;
-    m_textRect = Rect(6, 6, rect.Width() - 30, rect.Height() - 6);
 }
 
 MComboBox::~MComboBox()
@@ -580,7 +579,7 @@ void MComboBox::DrawControl(Canvas& dc, Rect)
             PlainFace::Draw(cache, cell, i);
             DrawArrow(cache, cell, i == 3 ? kDisabledText : CurrentTheme().text);
         }
-        Rect text = m_textRect;
+        Rect text = m_textRect.value_or(Rect(6, 6, cell.Width() - 30, cell.Height() - 6));
         text.OffsetRect(cell.left, 0);
         MRender::DrawString(cache, m_title, text, GetFontSpec(), i == 3 ? kDisabledText : m_textColor, DT_LEFT,
                             DT_VCENTER);

@@ -191,6 +191,23 @@ TEST_F(ComboTest, DestroyingTheBoxWithItsListOpenLeavesNothingBehind)
     EXPECT_FALSE(IsWindow(dropHwnd)) << "the orphaned drop-down closed and deleted itself";
 }
 
+// A box made before it had a size (as pages make their controls) shows its text once placed.
+TEST_F(ComboTest, TextFollowsASizeGivenAfterCreation)
+{
+    Open(Rect(100, 100, 500, 400), Rect(), 1);
+    combo->SetTextColor(0xFFFF0000);
+    combo->SetRect(Rect(20, 20, 220, 58));
+    combo->SetCurSel(0);
+    dialog.Invalidate();
+    PumpMessages();
+    const Canvas& b = *dialog.GetPaintManager().GetBackBuffer();
+    int red = 0;
+    for (int x = 20; x < 220; ++x)
+        for (int y = 20; y < 58; ++y)
+            red += (b.GetPixel(x, y) >> 16 & 0xFF) > 0xC0 && (b.GetPixel(x, y) >> 8 & 0xFF) < 0x40;
+    EXPECT_GT(red, 30) << "\"item 0\" in the box";
+}
+
 // ---- menus ----
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,8 @@ public:
     void SetBackImage(const wchar_t* path);
     void SetBackImage(UINT id, const std::wstring& type);
     void SetScrollResID(UINT vertical, UINT horizontal);
-    // Relative to the control's top-left corner.
+    // Relative to the control's top-left corner. Until one is set, the text keeps 6 pixels from
+    // the top, bottom and left and 30 from the right (the arrow) of whatever size the box has.
     void SetTextRect(Rect rect);
     void SetShowModeMID(int left, int top, int right, int bottom);
 
@@ -147,7 +149,7 @@ private:
     std::wstring m_backType = L"PNG";
     UINT m_scrollV = 0;
     UINT m_scrollH = 0;
-    Rect m_textRect;
+    std::optional<Rect> m_textRect;
     int m_mid[4] = {8, 8, 36, 8};
 };
 
