@@ -6,6 +6,7 @@
 #include "devicedesc/DeviceEntry.h"
 #include "devicedesc/ProductConfig.h"
 #include "keys/KeyboardPictureAdapter.h"
+#include "ShotWindow.h"
 #include "lumo/MDialog.h"
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
@@ -21,7 +22,6 @@
 namespace {
 using namespace Lumo;
 
-constexpr UINT kCloseTimer = 1;
 constexpr int kWidth = 1140, kTop = 44, kGap = 56;
 
 class Caption : public MControlFont {
@@ -109,20 +109,11 @@ public:
         PostMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(dragFrom.x, dragFrom.y));
         PostMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(dragFrom.x, dragFrom.y));
         PostMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dragTo.x, dragTo.y));
-        SetTimer(kCloseTimer, 1500);
+        shotwindow::StartShotTimer(*this, 1500);
         return 1;
     }
 
-    void OnTimer(UINT id) override
-    {
-        if (id != kCloseTimer)
-            return;
-        KillTimer(kCloseTimer);
-        m_pm.Compose(GetClientRect());
-        if (const Canvas* picture = m_pm.GetBackBuffer(); picture && !shotPath.empty())
-            MRender::SaveBitmapToFile(*picture, shotPath);
-        DoOK();
-    }
+    void OnTimer(UINT id) override { shotwindow::TakeShot(*this, id, shotPath); }
 
 private:
     template <class T, class... Args>
@@ -146,15 +137,6 @@ int main(int argc, char** argv)
     ShotDialog dialog;
     dialog.deviceType = std::atoi(argv[1]);
     dialog.shotPath = platform::FromUtf8(argv[2]);
-    if (!dialog.Create(HWND{}, L"Keyboard", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                       Rect(0, 0, kWidth, kTop + 2 * 380 + kGap + 20))) {
-        std::fprintf(stderr, "kbdshot: no display\n");
-        return 1;
-    }
-    if (!dialog.loaded) {
-        std::fprintf(stderr, "kbdshot: no layout for device type %s\n", argv[1]);
-        return 1;
-    }
-    dialog.CenterWindow();
-    return dialog.ShowModal(SW_SHOWNORMAL) == IDOK ? 0 : 1;
+    const Rect size(0, 0, kWidth, kTop + 2 * 380 + kGap + 20);
+    return shotwindow::Show(dialog, "kbdshot", L"Keyboard", size, dialog.loaded, argv[1]);
 }

@@ -6,6 +6,7 @@
 #include "devicedesc/ProductConfig.h"
 #include "keys/KeyboardPictureAdapter.h"
 #include "lighting/Visualizer.h"
+#include "ShotWindow.h"
 #include "lumo/MDialog.h"
 #include "lumo/MRender.h"
 #include "lumo/Manager.h"
@@ -24,7 +25,6 @@
 namespace {
 using namespace Lumo;
 
-constexpr UINT kCloseTimer = 1;
 constexpr int kWidth = 1140, kTop = 20;
 
 // 10 ms packets (stereo float, 48 kHz) of a chord across the shown spectrum.
@@ -99,20 +99,11 @@ public:
     int OnInitDialog() override
     {
         MDialog::OnInitDialog();
-        SetTimer(kCloseTimer, 1000);
+        shotwindow::StartShotTimer(*this, 1000);
         return 1;
     }
 
-    void OnTimer(UINT id) override
-    {
-        if (id != kCloseTimer)
-            return;
-        KillTimer(kCloseTimer);
-        m_pm.Compose(GetClientRect());
-        if (const Canvas* picture = m_pm.GetBackBuffer(); picture && !shotPath.empty())
-            MRender::SaveBitmapToFile(*picture, shotPath);
-        DoOK();
-    }
+    void OnTimer(UINT id) override { shotwindow::TakeShot(*this, id, shotPath); }
 
 private:
     KeyboardCtrl* m_picture = nullptr;
@@ -130,14 +121,5 @@ int main(int argc, char** argv)
     ShotDialog dialog;
     dialog.deviceType = std::atoi(argv[1]);
     dialog.shotPath = platform::FromUtf8(argv[2]);
-    if (!dialog.Create(HWND{}, L"Keyboard", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, Rect(0, 0, kWidth, 440))) {
-        std::fprintf(stderr, "musicshot: no display\n");
-        return 1;
-    }
-    if (!dialog.loaded) {
-        std::fprintf(stderr, "musicshot: no layout for device type %s\n", argv[1]);
-        return 1;
-    }
-    dialog.CenterWindow();
-    return dialog.ShowModal(SW_SHOWNORMAL) == IDOK ? 0 : 1;
+    return shotwindow::Show(dialog, "musicshot", L"Keyboard", Rect(0, 0, kWidth, 440), dialog.loaded, argv[1]);
 }
