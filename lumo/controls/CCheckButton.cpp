@@ -19,13 +19,7 @@ CCheckButton::CCheckButton(MObject* parent, UINT id, Rect rect, const wchar_t* t
     m_state = enabled ? CHECK_NORMAL : CHECK_DISABLED;
 }
 
-void CCheckButton::SetState(int state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    UpdateControl(0);
-}
+void CCheckButton::SetState(int state) { Face::SetFaceState(*this, m_state, state); }
 
 int CCheckButton::SetCheck(int check)
 {
@@ -221,13 +215,7 @@ void CSwitchButton::SetControlEnabled(int enabled)
     m_state = enabled ? 0 : 3;
 }
 
-void CSwitchButton::SetState(int state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    UpdateControl(0);
-}
+void CSwitchButton::SetState(int state) { Face::SetFaceState(*this, m_state, state); }
 
 int CSwitchButton::OnControlMouseMove(UINT, Point pt)
 {

@@ -114,22 +114,14 @@ void CColorButton::SetControlEnabled(int enabled)
     m_state = enabled ? 0 : 3;
 }
 
-void CColorButton::SetState(int state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    UpdateControl(0);
-}
+void CColorButton::SetState(int state) { Face::SetFaceState(*this, m_state, state); }
 
 int CColorButton::OnControlMouseMove(UINT, Point pt)
 {
     if (!m_enabled || m_pressed)
         return 0;
     const bool inside = m_rect.PtInRect(pt);
-    const int before = m_state;
-    SetState(inside ? 1 : 0);
-    if (before == m_state)
+    if (!Face::SetFaceState(*this, m_state, inside ? 1 : 0))
         return 0;
     if (m_manager)
         m_manager->ShowCursor(inside ? CursorKind::Hand : CursorKind::Arrow);

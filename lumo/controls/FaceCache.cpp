@@ -59,6 +59,15 @@ const ImgResInfo* LoadStrip(PaintManager* manager, const wchar_t* path, int fram
     return manager && path ? manager->AddImgResInfo(path, frames) : nullptr;
 }
 
+bool SetFaceState(MControl& control, int& state, int next)
+{
+    if (next == state)
+        return false;
+    state = next;
+    control.UpdateControl(0);
+    return true;
+}
+
 void FillColorRef(Canvas& dc, const Rect& rect, COLORREF color, BYTE alpha)
 {
     MRender::DrawColor(dc, rect, ArgbFromColorRef(color, alpha));

@@ -31,6 +31,10 @@ void DrawFrameAt(Canvas& dc, const ImgResInfo* info, int frame, Point at);
 // file cannot be read.
 const ImgResInfo* LoadStrip(PaintManager* manager, const wchar_t* path, int frames);
 
+// Moves a control's face to state `next` (a cell of its strip), repainting it when that changed;
+// true then.
+bool SetFaceState(MControl& control, int& state, int next);
+
 // Blended fill of a COLORREF.
 void FillColorRef(Canvas& dc, const Rect& rect, COLORREF color, BYTE alpha = 255);
 
