@@ -379,3 +379,19 @@ TEST_F(MacroPageTest, DeletingTheLastMacroLeavesOnlyTheAddAndImportButtonsUsable
     EXPECT_EQ(page.SelectedMacroId(), all[1].macro_id);
     EXPECT_TRUE(Control(MacroPage::kStartRecording).IsEnabled());
 }
+
+TEST_F(MacroPageTest, MacrosAnImportAddsToTheListAreShownInTheCurrentLanguageAndCanBeSelected)
+{
+    // A profile import appends its macros to the page's list under their stored names and
+    // selects each one.
+    language.Switch(2052, "331=宏\n");
+    const int imported = store.AddMacro(L"Macro 7");
+    ASSERT_TRUE(store.ReplaceMacroEvents(imported, {{.macro_id = imported, .type = 2, .value = 'Q', .desc = L"Q"},
+                                                    {.macro_id = imported, .type = 3, .record_index = 1, .value = 'Q', .desc = L"Q"}}));
+    ItemListView& list = page.MacroList();
+    const int row = list.AddString(L"Macro 7", imported, 0);
+    ASSERT_TRUE(list.SetCurSel(row));
+    EXPECT_EQ(Macros().GetItemText(row), L"宏 7");
+    EXPECT_EQ(page.SelectedMacroId(), imported);
+    EXPECT_EQ(Events().GetItemCount(), 2) << "the selected import is shown";
+}

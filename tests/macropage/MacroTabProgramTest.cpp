@@ -1,9 +1,8 @@
 // The macro tab of the running program on the simulated keyboard: a macro added through the
 // window, recorded from the keyboard through the filter, stored, and played by a key through the
 // virtual device.
-#include "platform/sim/SimulatedFilterDevice.h"
-#include "platform/sim/SimulatedKeyboardControl.h"
 #include "store/DataStore.h"
+#include "support/FilterKeys.h"
 #include "support/RunningWindow.h"
 #include "support/SoftKeyLog.h"
 
@@ -27,27 +26,6 @@ constexpr int kMacroTab[] = {40, 60 + 2 * 81 + 40};
 constexpr int kAddButton[] = {153, 618};
 constexpr int kRecordButton[] = {1090, 580};
 constexpr int kSaveButton[] = {830, 671};
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within)
-{
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// Presses and releases a key on the simulated filter: true when the program held it back.
-bool KeyHeld(int usage)
-{
-    std::string reply, ignored;
-    const std::string path = platform::SimulatedFilterControlPath();
-    const bool sent = platform::SendSimulatorCommand(path, "press " + std::to_string(usage), reply);
-    platform::SendSimulatorCommand(path, "release " + std::to_string(usage), ignored);
-    return sent && reply == "held\n";
-}
 
 class MacroTabProgramTest : public ::testing::Test {
 protected:

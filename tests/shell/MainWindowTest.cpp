@@ -1,12 +1,12 @@
 // The program's main window as a real process on the simulated keyboard: what it shows is
 // followed through its UI log, input arrives as posted mouse messages through the instance
 // channel, as another program could post them to the window.
-#include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
 #include "base/AppPaths.h"
 #include "desktop/SessionBus.h"
 #include "keycodes/KeyFunction.h"
 #include "store/DataStore.h"
+#include "support/FilterKeys.h"
 #include "support/RunningWindow.h"
 #include "support/ScopedDeviceName.h"
 #include "support/SoftKeyLog.h"
@@ -65,26 +65,6 @@ protected:
     bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
     {
         return window_.ClickUntil(x, y, [&] { return WaitForLine(prefix, pid, 500ms); });
-    }
-    // Waits until `done` holds, asking again every 20 ms.
-    static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 60s)
-    {
-        const auto end = std::chrono::steady_clock::now() + within;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
-    // Presses and releases a key on the simulated filter: true when the program held it back.
-    static bool KeyHeld(int usage)
-    {
-        std::string reply, ignored;
-        const bool sent = platform::SendSimulatorCommand(
-            platform::SimulatedFilterControlPath(), "press " + std::to_string(usage), reply);
-        platform::SendSimulatorCommand(platform::SimulatedFilterControlPath(), "release " + std::to_string(usage), ignored);
-        return sent && reply == "held\n";
     }
     bool RequestExit() const { return window_.RequestExit(); }
 

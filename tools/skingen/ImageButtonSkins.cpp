@@ -30,6 +30,18 @@ void ImageButton(const char* name, const std::function<void(cairo_t*)>& glyph)
     });
 }
 
+// A vertical arrow from `tail` to `tip` (heights), its head 4.5 pixels to each side.
+void VerticalArrow(cairo_t* cr, double tail, double tip)
+{
+    const double head = tip + (tail > tip ? 4.5 : -4.5);
+    cairo_move_to(cr, 15, tail);
+    cairo_line_to(cr, 15, tip);
+    cairo_move_to(cr, 10.5, head);
+    cairo_line_to(cr, 15, tip);
+    cairo_line_to(cr, 19.5, head);
+    cairo_stroke(cr);
+}
+
 void Tray(cairo_t* cr)
 {
     cairo_move_to(cr, 8, 17);
@@ -95,22 +107,8 @@ const bool kButtons = [] {
         cairo_line_to(cr, 18, 17);
         cairo_stroke(cr);
     });
-    ImageButton("btn_record_up.png", [](cairo_t* cr) {
-        cairo_move_to(cr, 15, 21);
-        cairo_line_to(cr, 15, 9);
-        cairo_move_to(cr, 10.5, 13.5);
-        cairo_line_to(cr, 15, 9);
-        cairo_line_to(cr, 19.5, 13.5);
-        cairo_stroke(cr);
-    });
-    ImageButton("btn_record_down.png", [](cairo_t* cr) {
-        cairo_move_to(cr, 15, 9);
-        cairo_line_to(cr, 15, 21);
-        cairo_move_to(cr, 10.5, 16.5);
-        cairo_line_to(cr, 15, 21);
-        cairo_line_to(cr, 19.5, 16.5);
-        cairo_stroke(cr);
-    });
+    ImageButton("btn_record_up.png", [](cairo_t* cr) { VerticalArrow(cr, 21, 9); });
+    ImageButton("btn_record_down.png", [](cairo_t* cr) { VerticalArrow(cr, 9, 21); });
     ImageButton("btn_record_del.png", [](cairo_t* cr) {
         cairo_move_to(cr, 10, 10);
         cairo_line_to(cr, 20, 20);
