@@ -171,14 +171,16 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, Point pt)
 
 int KeyboardCtrl::OnControlTimer()
 {
-    m_animated = true;
-    if (!m_visible)
+    // Only a preview of several frames moves; anything else answers "not animating" so the
+    // window's tick can sleep, and hover and selection repaint at once instead of on the tick.
+    if (!m_visible || m_mode != kPreview) {
+        m_animated = false;
         return 0;
-    if (m_mode != kPreview)
-        return 1;
+    }
     {
         std::lock_guard lock(m_lock);
-        if (m_frameCount <= 0)
+        m_animated = m_frameCount > 1;
+        if (!m_animated)
             return 0;
         if (++m_tick < m_tickDivider)
             return 1;

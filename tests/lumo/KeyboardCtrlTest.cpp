@@ -249,6 +249,32 @@ TEST_F(KeyboardTest, PreviewStepsThroughItsFramesAtTheChosenSpeed)
     EXPECT_EQ(kb->GetFrameCount(), 0);
 }
 
+// The window's tick sleeps unless some control animates: a still picture must not keep it
+// awake (a one-frame preview used to repaint the whole picture on every tick).
+TEST_F(KeyboardTest, OnlyAMovingPreviewKeepsTheTickAwake)
+{
+    const COLORREF one[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    const COLORREF two[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), 0, 0, 0};
+    struct Case {
+        int mode;
+        const COLORREF* colours;
+        int count;
+        int animating;
+    };
+    const Case cases[] = {
+        {KeyboardCtrl::kPreview, one, 3, 0},
+        {KeyboardCtrl::kPreview, two, 6, 1},
+        {KeyboardCtrl::kPreview, nullptr, 0, 0},
+        {KeyboardCtrl::kPaint, two, 6, 0},
+        {KeyboardCtrl::kChoose, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        kb->SetKeyboardCtrlMode(c.mode);
+        kb->SetLightModeColors(c.colours, c.count);
+        EXPECT_EQ(kb->OnControlTimer(), c.animating) << "mode " << c.mode << ", " << c.count << " colours";
+    }
+}
+
 TEST_F(KeyboardTest, TipStandsAboveTheHoveredKey)
 {
     kb->SetTitle(L"Keystead K2 Pro");
