@@ -16,15 +16,20 @@ namespace {
 
 using namespace programrig;
 
-// The default model under a device name of the test's own.
+// The default model and one that takes the host's colours, under device names of the test's own.
 const char* const kModel =
     "<keyboard name=\"Board B\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" "
     "vid=\"1209\" pid=\"4B01\" product_name=\"Board B\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/>"
+    "</keyboard>"
+    "<keyboard name=\"Board A\" device_type=\"101\" device_info=\"k1_ansi\"><mode value=\"0\" desc=\"USB\" "
+    "vid=\"1209\" pid=\"4B10\" product_name=\"Board A\" hid_interface=\"HID#VID_1209&amp;PID_4B10&amp;MI_02\"/>"
     "</keyboard>";
 
-// Window coordinates: the lighting tab, and the music effect, the eleventh row of the effect
-// list (22 pixels a row, under the 380-pixel picture).
+// Window coordinates: the home and lighting tabs, the device list's first row, and the music
+// effect, the eleventh row of the effect list (22 pixels a row, under the 380-pixel picture).
+constexpr int kHomeTabY = 100;
 constexpr int kLightingTabY = 343;
+constexpr int kFirstDeviceX = 646, kFirstDeviceY = 337;
 constexpr int kListX = 140;
 constexpr int kMusicRowY = 444 + 10 * 22 + 11;
 
@@ -92,14 +97,15 @@ protected:
         args.insert(args.begin(), program_.Path("keystead-send"));
         WaitExit(Spawn(args));
     }
-    bool LogHas(const std::string& prefix) const
+    bool LogHas(const std::string& prefix) const { return LogCount(prefix) > 0; }
+    int LogCount(const std::string& prefix) const
     {
         std::istringstream lines(testenv::ReadFile(uiLog_).value_or(""));
         std::string line;
+        int count = 0;
         while (std::getline(lines, line))
-            if (line.rfind(prefix, 0) == 0)
-                return true;
-        return false;
+            count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
     }
     static bool WaitFor(const std::function<bool()>& done) { return audiotest::WaitFor(done, std::chrono::seconds(60)); }
 
@@ -136,4 +142,36 @@ TEST_F(LiveLightingProgram, AKeyboardThatAnimatesItselfGetsTheLoudnessOfTheTone)
     })) << "no loudness above 0 reached the keyboard";
     for (const auto& r : Reports(deviceLog_))
         EXPECT_FALSE(r.size() > 1 && r[0] == 0x00 && r[1] == 0xF1) << "this keyboard takes no colour stream";
+}
+
+// A keyboard that takes the host's colours gets the music picture as a colour stream, once its
+// model is picked in the home page's device list (the program starts on the default model).
+TEST_F(LiveLightingProgram, APickedKeyboardThatTakesTheHostsColoursGetsTheMusicStream)
+{
+    const testenv::ScopedEnv boardA{"KEYSTEAD_DEVICE", "simulated:101:0"};
+    pulse_.PlayTone(440, 30, 0.8f);
+    pid_ = Spawn({program_.Path("keystead")});
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitFor([&] { return LogHas("status 60"); }));
+    // The home tab first each time: a connection may show another page meanwhile.
+    ASSERT_TRUE(WaitFor([&] {
+        Click(40, kHomeTabY);
+        Click(kFirstDeviceX, kFirstDeviceY);
+        return LogHas("model 101");
+    }));
+    // Found again as the picked model; the pages it shows come with that.
+    ASSERT_TRUE(WaitFor([&] { return LogCount("status 60") >= 2; })) << "the picked keyboard was not found again";
+    ASSERT_TRUE(WaitFor([&] {
+        Click(40, kLightingTabY);
+        return LogHas("tab 3");
+    }));
+    // Colour stream chunks: 00 F1 and a part of the key colour table.
+    const auto isChunk = [](const std::vector<std::uint8_t>& r) { return r.size() > 1 && r[0] == 0x00 && r[1] == 0xF1; };
+    ASSERT_TRUE(WaitFor([&] {
+        Click(kListX, kMusicRowY);
+        for (const auto& r : Reports(deviceLog_))
+            if (isChunk(r))
+                return true;
+        return false;
+    })) << "no colour stream reached the keyboard";
 }
