@@ -12,6 +12,15 @@
 
 #include <limits>
 
+using keystead::softkeys::DriverInstaller;
+using keystead::softkeys::FilterMonitor;
+using keystead::softkeys::GetVHidev;
+using keystead::softkeys::KeyboardIds;
+using keystead::softkeys::MakeFilterDevice;
+using keystead::softkeys::SoftKeyExecution;
+using keystead::softkeys::SystemProcessRunner;
+using keystead::softkeys::VHidev;
+
 ProgramSoftKeys::~ProgramSoftKeys()
 {
     ShutDown();

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace keystead::softkeys {
+
 bool UseSimulatedSoftKeyDevices()
 {
     const char* mode = std::getenv("KEYSTEAD_DEVICE");
@@ -58,3 +60,5 @@ std::vector<platform::UsbId> KeyboardIds(const std::vector<DeviceEntry>& identit
     }
     return ids;
 }
+
+} // namespace keystead::softkeys
