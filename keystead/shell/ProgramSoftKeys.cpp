@@ -12,6 +12,12 @@
 
 #include <limits>
 
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::FindKeyboardByType;
+using keystead::devicedesc::LoadProductConfig;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigHooks;
+
 using keystead::softkeys::DriverInstaller;
 using keystead::softkeys::FilterMonitor;
 using keystead::softkeys::GetVHidev;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using keystead::devicedesc::DeviceEntry;
+
 namespace keystead::softkeys {
 
 bool UseSimulatedSoftKeyDevices()

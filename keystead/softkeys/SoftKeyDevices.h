@@ -21,6 +21,6 @@ std::unique_ptr<platform::FilterDevice> MakeFilterDevice(std::vector<platform::U
 
 // The USB ids of the product configuration's identities (entries with both ids set), each once,
 // in file order: the keyboards the filter watches and the driver rules name.
-std::vector<platform::UsbId> KeyboardIds(const std::vector<DeviceEntry>& identities);
+std::vector<platform::UsbId> KeyboardIds(const std::vector<devicedesc::DeviceEntry>& identities);
 
 } // namespace keystead::softkeys

@@ -128,7 +128,7 @@ public:
     PageHost host;
     PageWindow window;
     std::unique_ptr<KeyPage> page;
-    DeviceLayout layout;
+    keystead::devicedesc::DeviceLayout layout;
 
     explicit PageRig(int language = 1033)
     {
@@ -178,7 +178,7 @@ public:
         window.page = page.get();
         ASSERT_NE(page->KeyPicture(), nullptr);
         KeyPictureTargets targets(page->KeyPicture());
-        ASSERT_TRUE(LoadDeviceConfig(201, L"K2 Pro", L"" KEYSTEAD_PROGRAM_DIR "/layouts/k2pro_ansi.xml", layout,
+        ASSERT_TRUE(keystead::devicedesc::LoadDeviceConfig(201, L"K2 Pro", L"" KEYSTEAD_PROGRAM_DIR "/layouts/k2pro_ansi.xml", layout,
                                      targets));
         page->LoadProfileList();
         page->ApplyKeyTable();

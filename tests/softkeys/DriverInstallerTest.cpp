@@ -10,6 +10,8 @@
 #include <fstream>
 #include <unistd.h>
 
+using keystead::devicedesc::DeviceEntry;
+
 using keystead::softkeys::DriverInstaller;
 using keystead::softkeys::KeyboardIds;
 using keystead::softkeys::ProcessRunner;
