@@ -12,6 +12,8 @@
 
 #include <limits>
 
+using keystead::devicedesc::SwitchModelDatabase;
+
 using keystead::devicedesc::DeviceEntry;
 using keystead::devicedesc::FindKeyboardByType;
 using keystead::devicedesc::LoadProductConfig;
