@@ -5,6 +5,8 @@
 
 #include "platform/text/TextCodec.h"
 
+using keystead::devicedesc::DeviceEntry;
+
 namespace keystead::device {
 
 void DetectKeyboard(DeviceLink& link, std::vector<DeviceEntry>& modes, ConnectionFlags& flags, DeviceStatusView& view)

@@ -46,7 +46,7 @@ inline constexpr int kTextNotConnected = 61;
 
 // Detection: re-opens the interfaces and marks the mode-list entries that found one (an
 // entry's name is its product name); only their state is written.
-void DetectKeyboard(DeviceLink& link, std::vector<DeviceEntry>& modes, ConnectionFlags& flags, DeviceStatusView& view);
+void DetectKeyboard(DeviceLink& link, std::vector<devicedesc::DeviceEntry>& modes, ConnectionFlags& flags, DeviceStatusView& view);
 
 // The connection state after a detection, for the model of `deviceType`. True when the
 // keyboard is usable: the caller then queues the firmware check (13) and the page refresh (5).
@@ -54,7 +54,7 @@ bool ApplyConnectionState(DeviceLink& link, int deviceType, ConnectionFlags& fla
 
 // An arrival or removal notification: the task to queue (2 or 3), or 0 when the identity
 // belongs to no entry (or to a Bluetooth interface, whose notifications are ignored).
-int HandleDeviceChange(platform::DeviceChange change, std::string_view identity, std::vector<DeviceEntry>& modes,
+int HandleDeviceChange(platform::DeviceChange change, std::string_view identity, std::vector<devicedesc::DeviceEntry>& modes,
     DeviceEvent& lastEvent);
 
 } // namespace keystead::device

@@ -46,7 +46,7 @@ inline constexpr std::uint16_t kVendorUsagePage = 0xFF01;
 inline constexpr std::uint16_t kVendorUsage = 1;
 inline constexpr std::string_view kStreamInterfaceMark = "&MI_03";
 
-class DeviceLink : public SupportedDeviceTable {
+class DeviceLink : public devicedesc::SupportedDeviceTable {
 public:
     DeviceLink(std::unique_ptr<platform::HidBackend> backend, platform::Clock& clock);
     ~DeviceLink() override;

@@ -55,8 +55,8 @@ public:
     void SetUpdateTaskRunner(UpdateTaskRunner* runner);
 
     // The mode list of the product configuration (one entry per HID identity).
-    void SetModeList(std::vector<DeviceEntry> modes);
-    std::vector<DeviceEntry> ModeList() const;
+    void SetModeList(std::vector<devicedesc::DeviceEntry> modes);
+    std::vector<devicedesc::DeviceEntry> ModeList() const;
     // An arrival or removal notification (any thread): queues task 2 or 3 when it is ours.
     void OnDeviceChange(platform::DeviceChange change, const std::string& identity);
 
@@ -85,7 +85,7 @@ private:
     UpdateTaskRunner* updates_ = nullptr;
     mutable std::mutex stateMutex_; // flags, mode list, key-to-slot map
     ConnectionFlags flags_;
-    std::vector<DeviceEntry> modes_;
+    std::vector<devicedesc::DeviceEntry> modes_;
     KeyToSlotMap keyToSlot_;
     std::atomic<bool> lightingParamsSent_{true};
     bool firstDetectionDone_ = false;

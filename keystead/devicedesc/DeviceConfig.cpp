@@ -7,6 +7,8 @@
 
 #include <climits>
 
+namespace keystead::devicedesc {
+
 using keystead::xml::LeadingHexInt;
 using keystead::xml::LeadingInt;
 using keystead::xml::XmlDocument;
@@ -251,3 +253,5 @@ void SwitchModelDatabase(DataStore& store, const std::wstring& dataDir, const st
     store.OpenDeviceDatabase(dataDir, modelName);
     store.SetCurrentDevice(deviceType);
 }
+
+} // namespace keystead::devicedesc

@@ -10,10 +10,13 @@ class DataStore;
 namespace keystead::xml {
 class XmlDocument;
 }
-struct DeviceEntry;
 
 // A keyboard model's layout file (layouts/<name>.xml beside the program): its pages, lighting
 // modes and limits, firmware offer, and the keys of its keyboard picture.
+namespace keystead::devicedesc {
+
+struct DeviceEntry;
+
 
 struct LayoutRect {
     int left = 0;
@@ -159,3 +162,5 @@ bool ApplyDeviceLayout(keystead::xml::XmlDocument& doc, DeviceLayout& layout, La
 // file in the data folder and records the device type as the store's current device.
 void SwitchModelDatabase(DataStore& store, const std::wstring& dataDir, const std::wstring& modelName,
                          int deviceType);
+
+} // namespace keystead::devicedesc

@@ -3,6 +3,8 @@
 
 // One keyboard model (keyboard list) or one HID identity of a model (mode list), as read
 // from the product configuration file config.xml.
+namespace keystead::devicedesc {
+
 struct DeviceEntry {
     std::wstring name;          // model name; in the mode list the identity's product name
     int deviceType = 0;         // model class: up to 200 one protocol family, 201-299 the other
@@ -16,3 +18,5 @@ struct DeviceEntry {
     int state = 0;              // 1 while a device of this identity is connected
     int index = -1;             // owned by the device link; not set from the file
 };
+
+} // namespace keystead::devicedesc

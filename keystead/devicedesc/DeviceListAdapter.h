@@ -3,6 +3,8 @@
 #include "lumo/CDeviceCtrl.h"
 
 // The home page's device list control as the product configuration fills it.
+namespace keystead::devicedesc {
+
 class DeviceListAdapter : public DeviceListTarget {
 public:
     explicit DeviceListAdapter(Lumo::CDeviceCtrl& list) : m_list(list) {}
@@ -14,3 +16,5 @@ public:
 private:
     Lumo::CDeviceCtrl& m_list;
 };
+
+} // namespace keystead::devicedesc

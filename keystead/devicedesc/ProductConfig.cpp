@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace keystead::devicedesc {
+
 using keystead::xml::LeadingHexInt;
 using keystead::xml::XmlDocument;
 
@@ -95,3 +97,5 @@ const DeviceEntry* FindKeyboardByType(const std::vector<DeviceEntry>& keyboards,
             return &entry;
     return nullptr;
 }
+
+} // namespace keystead::devicedesc

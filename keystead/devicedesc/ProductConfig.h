@@ -15,6 +15,8 @@ class XmlDocument;
 // file order (device.info, then software; within software website, store, upgrade,
 // copyright), each search continuing after the element found before; numbers are read as
 // their longest leading number, vid and pid as hexadecimal with or without "0x".
+namespace keystead::devicedesc {
+
 
 struct SoftwareInfo {
     std::wstring version;
@@ -84,3 +86,4 @@ bool LoadProductConfigText(std::string_view text, ProductConfig& config, const P
 // The first keyboard of a device type; null when there is none.
 const DeviceEntry* FindKeyboardByType(const std::vector<DeviceEntry>& keyboards, int deviceType);
 
+} // namespace keystead::devicedesc

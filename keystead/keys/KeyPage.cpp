@@ -20,6 +20,8 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::devicedesc::LayoutPicture;
+
 using keystead::keycodes::ConsumerFunction;
 using keystead::keycodes::ConsumerFunctions;
 namespace KeyKind = keystead::keycodes::KeyKind;

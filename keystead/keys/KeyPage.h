@@ -10,7 +10,9 @@
 
 class DataStore;
 class ItemListView;
+namespace keystead::devicedesc {
 class LayoutPicture;
+}
 namespace keystead::profiles {
 class ProfileManager;
 }
@@ -98,7 +100,7 @@ public:
     int CurrentLayer() const;
     int SelectedKey() const { return m_selectedKey; }
     // Where the layout file puts the keyboard picture and its keys; null before Create.
-    LayoutPicture* KeyPicture();
+    devicedesc::LayoutPicture* KeyPicture();
 
     Lumo::DListBox* ProfileList() const { return m_list; }
     Lumo::KeyboardCtrl* Picture() const { return m_picture; }

@@ -5,16 +5,16 @@
 #include "lumo/KeyboardCtrl.h"
 
 // The keyboard picture control as the layout loader fills it and as key assignments mark it.
-class KeyboardPictureAdapter : public LayoutPicture, public AssignmentPicture {
+class KeyboardPictureAdapter : public keystead::devicedesc::LayoutPicture, public AssignmentPicture {
 public:
     explicit KeyboardPictureAdapter(Lumo::KeyboardCtrl& picture) : m_picture(picture) {}
 
     // LayoutPicture
     void ClearItem() override { m_picture.ClearItem(); }
-    void SetRect(const LayoutRect& r) override { m_picture.SetRect(Lumo::Rect(r.left, r.top, r.right, r.bottom)); }
+    void SetRect(const keystead::devicedesc::LayoutRect& r) override { m_picture.SetRect(Lumo::Rect(r.left, r.top, r.right, r.bottom)); }
     void SetKeyboardImage(const std::wstring& path) override { m_picture.SetKeyboardImage(path); }
     void SetWidthAndHeight(int width, int height) override { m_picture.SetWidthAndHeight(width, height); }
-    void AddKeyItem(const std::wstring& name, const std::wstring& desc, int code, const LayoutRect& r,
+    void AddKeyItem(const std::wstring& name, const std::wstring& desc, int code, const keystead::devicedesc::LayoutRect& r,
                     const std::wstring& icon) override
     {
         m_picture.AddKeyItem(name.c_str(), desc.c_str(), Lumo::DWORD(code), Lumo::Rect(r.left, r.top, r.right, r.bottom),

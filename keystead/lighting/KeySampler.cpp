@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutKey;
+using keystead::devicedesc::kKeyGridCols;
+using keystead::devicedesc::kKeyGridRows;
+using keystead::devicedesc::kNoGridKey;
+
 namespace keystead::lighting {
 
 void KeySampler::SetLayout(const DeviceLayout& layout)

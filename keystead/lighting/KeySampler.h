@@ -5,7 +5,9 @@
 #include "device/KeyTables.h"
 #include "lighting/Visualizer.h"
 
+namespace keystead::devicedesc {
 struct DeviceLayout;
+}
 
 // Where each key of the layout's key grid takes its colour from: its point of the music frame
 // and its cell of the screen grid.
@@ -16,7 +18,7 @@ class ScreenLight;
 class KeySampler {
 public:
     // The grid's keys (cells without a key are left out) and every key of the picture.
-    void SetLayout(const DeviceLayout& layout);
+    void SetLayout(const devicedesc::DeviceLayout& layout);
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
     bool Empty() const { return keys_.empty(); }

@@ -4,6 +4,9 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LightModeEntry;
+
 namespace {
 constexpr int kMusicLayerNameText = 101;
 constexpr int kRainbowScheme = 17;  // rainbow around the centre

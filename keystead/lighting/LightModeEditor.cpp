@@ -11,6 +11,8 @@
 #include "lighting/LightModeDefaults.h"
 #include "store/DataStore.h"
 
+using keystead::devicedesc::DeviceLayout;
+
 namespace keystead::lighting {
 
 namespace {

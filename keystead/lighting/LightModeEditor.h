@@ -10,7 +10,9 @@
 #include "store/Records.h"
 
 class DataStore;
+namespace keystead::devicedesc {
 struct DeviceLayout;
+}
 
 namespace keystead::device {
 class WorkerQueues;
@@ -101,7 +103,7 @@ public:
 
     // Rows made when needed; the list in store order (without the music-only mode over a
     // receiver) and the active mode, which becomes current.
-    std::vector<LightModeItem> LoadLightModes(const DeviceLayout& layout);
+    std::vector<LightModeItem> LoadLightModes(const devicedesc::DeviceLayout& layout);
     int ActiveMode() const { return current_.mode; }
     // Makes `mode` current and active; none when the store has no such mode.
     std::optional<LightModeView> ShowLightMode(int mode);

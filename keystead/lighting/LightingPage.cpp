@@ -22,6 +22,9 @@
 
 #include <algorithm>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutKey;
+
 namespace keystead::lighting {
 
 using Lumo::Rect;

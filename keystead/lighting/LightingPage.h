@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace keystead::devicedesc {
 struct DeviceLayout;
+}
 
 namespace keystead::device {
 struct KeyColour;
@@ -62,7 +64,7 @@ public:
 
     // The model's behaviour and layout (both outlive the page's use of them); fills the picture
     // with the layout's keys. Null detaches.
-    void Attach(LightModeEditor* editor, const DeviceLayout* layout);
+    void Attach(LightModeEditor* editor, const devicedesc::DeviceLayout* layout);
     // The mode list again from the store (after a model change or a restore of defaults), with
     // the music lighting's settings.
     void LoadLightModes();
@@ -101,7 +103,7 @@ private:
     LiveLighting* live_ = nullptr;
     std::unique_ptr<MusicPanel> music_;
     LightModeEditor* editor_ = nullptr;
-    const DeviceLayout* layout_ = nullptr;
+    const devicedesc::DeviceLayout* layout_ = nullptr;
     bool syncing_ = false; // the page itself is setting controls: their notifications are echoes
     std::vector<LightModeItem> items_;
 

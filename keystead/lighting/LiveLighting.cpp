@@ -8,6 +8,8 @@
 #include "platform/audio/PulseLoopback.h"
 #include "platform/screen/ScreenCapture.h"
 
+using keystead::devicedesc::DeviceLayout;
+
 namespace keystead::lighting {
 
 LiveLighting::LiveLighting(device::DeviceLink& link, AudioOpener openAudio, ScreenOpener openScreen)

@@ -11,7 +11,9 @@
 #include "lighting/PictureMailbox.h"
 #include "lighting/Visualizer.h"
 
+namespace keystead::devicedesc {
 struct DeviceLayout;
+}
 
 namespace platform {
 class AudioLoopback;
@@ -63,7 +65,7 @@ public:
 
     // A model's lighting was loaded: its key grid, the screen thread, the music layer's
     // settings, and capture restarted on the default output.
-    void LoadModel(const DeviceLayout& layout, const MusicSettings& settings);
+    void LoadModel(const devicedesc::DeviceLayout& layout, const MusicSettings& settings);
     void SetMusicSettings(const MusicSettings& settings);
     MusicSettings Settings() const;
     MusicLevelPath& Level() { return level_; }

@@ -13,6 +13,8 @@
 
 #include <string>
 
+using keystead::devicedesc::DeviceLayout;
+
 namespace keystead::lighting {
 
 using Lumo::Rect;

@@ -7,7 +7,9 @@
 #include "lumo/Types.h"
 
 class DataStore;
+namespace keystead::devicedesc {
 struct DeviceLayout;
+}
 
 namespace Lumo {
 class CColorButton;
@@ -50,7 +52,7 @@ public:
 
     // The model's music layer (made when missing) into the controls and the analyser, and the
     // model's key grid to the running lighting.
-    void Load(DataStore& store, const DeviceLayout& layout, const std::wstring& layerName);
+    void Load(DataStore& store, const devicedesc::DeviceLayout& layout, const std::wstring& layerName);
     // The page shows `view`: the panel of the model's family for a music effect, none otherwise.
     void Show(const LightModeView& view);
     // The user picked `view` in the effect list.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 
+using keystead::softkeys::VHidev;
+
 using keystead::keycodes::IsConsumerCode;
 using keystead::keycodes::VirtualKeyToCode;
 

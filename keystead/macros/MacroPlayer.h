@@ -8,7 +8,9 @@
 #include <mutex>
 
 class DataStore;
+namespace keystead::softkeys {
 class VHidev;
+}
 
 // The time a macro is played on: monotonic microseconds, and a wait until a point of them.
 // Empty members mean the steady clock and real waits that Stop cuts short.
@@ -25,7 +27,7 @@ class MacroPlayer : public keystead::device::MacroPlayer {
 public:
     static constexpr int kMinimumPauseMs = 5;
 
-    MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time = {});
+    MacroPlayer(keystead::softkeys::VHidev& vhid, DataStore& store, PlaybackTime time = {});
 
     void PlayMacro(int macroId) override;
     void Stop() override;
@@ -34,7 +36,7 @@ private:
     int64_t Now() const;
     void WaitUntil(int64_t deadlineMicros);
 
-    VHidev& vhid_;
+    keystead::softkeys::VHidev& vhid_;
     DataStore& store_;
     PlaybackTime time_;
     std::atomic<bool> stopped_{false};

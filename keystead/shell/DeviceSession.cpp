@@ -8,6 +8,13 @@
 #include "base/AppPaths.h"
 #include "shell/SessionWindow.h"
 
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::FindKeyboardByType;
+using keystead::devicedesc::LoadDeviceConfig;
+using keystead::devicedesc::LoadProductConfig;
+namespace PageFlag = keystead::devicedesc::PageFlag;
+using keystead::devicedesc::ProductConfigTargets;
+
 namespace keystead::shell {
 
 namespace {
@@ -202,7 +209,7 @@ void DeviceSession::RegisterDeviceNotifications()
 
 void DeviceSession::SwitchModelDatabase(const std::wstring& modelName, int deviceType)
 {
-    ::SwitchModelDatabase(store_, GetUserDataDir(), modelName, deviceType);
+    devicedesc::SwitchModelDatabase(store_, GetUserDataDir(), modelName, deviceType);
     state_.SetDeviceType(deviceType);
 }
 

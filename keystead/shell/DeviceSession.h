@@ -30,10 +30,10 @@ namespace keystead::shell {
 class SessionWindow;
 
 class DeviceSession : public device::WorkerHost,
-                      public ProductConfigHooks,
-                      public LayoutTargets,
-                      public DeviceListTarget,
-                      public FooterTextTarget {
+                      public devicedesc::ProductConfigHooks,
+                      public devicedesc::LayoutTargets,
+                      public devicedesc::DeviceListTarget,
+                      public devicedesc::FooterTextTarget {
 public:
     DeviceSession(SessionWindow& window, base::SessionState& state, std::wstring configPath);
     ~DeviceSession() override; // stops the watcher and the worker before the store goes
@@ -72,8 +72,8 @@ public:
     // false (nothing done) when the product configuration lists no mode.
     bool ResetModelDatabase();
 
-    const ProductConfig& Config() const { return config_; }
-    DeviceLayout Layout() const
+    const devicedesc::ProductConfig& Config() const { return config_; }
+    devicedesc::DeviceLayout Layout() const
     {
         std::lock_guard lock(layoutLock_);
         return layout_;
@@ -107,7 +107,7 @@ public:
     void SetTabVisible(int tab, bool visible) override;
     void ShowFirmwareButton(bool visible) override;
     void SetLightSliderMaxima(int, int) override {}
-    LayoutPicture* Picture(unsigned) override { return nullptr; }
+    devicedesc::LayoutPicture* Picture(unsigned) override { return nullptr; }
     // DeviceListTarget
     void AddDevice(const std::wstring& name, int vendorId, int productId, int deviceType, bool connected) override;
     // FooterTextTarget
@@ -122,9 +122,9 @@ private:
     std::unique_ptr<device::DeviceWorker> worker_;
     device::MacroPlayer* player_ = nullptr;
     std::unique_ptr<platform::DeviceWatcher> watcher_;
-    ProductConfig config_;
+    devicedesc::ProductConfig config_;
     mutable std::mutex layoutLock_; // the layout, read by the worker
-    DeviceLayout layout_;
+    devicedesc::DeviceLayout layout_;
     std::function<void()> refreshKeyTable_;
     lighting::LiveLighting* live_ = nullptr;
     std::atomic<const LightingPageState*> lighting_{nullptr};

@@ -7,6 +7,12 @@
 #include "platform/desktop/FileDialog.h"
 #include "shell/ProgramSoftKeys.h"
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LoadDeviceConfig;
+using keystead::devicedesc::LoadProductConfig;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigHooks;
+
 namespace keystead::shell {
 
 ProgramKeyPage::ProgramKeyPage(Lumo::MDialog& window, base::SessionState& session, ProgramSoftKeys& softKeys,

@@ -34,7 +34,7 @@ private:
     void SelectCustomLighting(int mode, int slot) override;
 
     KeyboardDlg& window_;
-    DeviceLayout layout_; // the page's copy; the session's may change on the worker's thread
+    devicedesc::DeviceLayout layout_; // the page's copy; the session's may change on the worker's thread
     std::unique_ptr<lighting::LightModeEditor> editor_;
 };
 

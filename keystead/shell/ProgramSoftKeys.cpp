@@ -12,6 +12,23 @@
 
 #include <limits>
 
+using keystead::devicedesc::SwitchModelDatabase;
+
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::FindKeyboardByType;
+using keystead::devicedesc::LoadProductConfig;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigHooks;
+
+using keystead::softkeys::DriverInstaller;
+using keystead::softkeys::FilterMonitor;
+using keystead::softkeys::GetVHidev;
+using keystead::softkeys::KeyboardIds;
+using keystead::softkeys::MakeFilterDevice;
+using keystead::softkeys::SoftKeyExecution;
+using keystead::softkeys::SystemProcessRunner;
+using keystead::softkeys::VHidev;
+
 ProgramSoftKeys::~ProgramSoftKeys()
 {
     ShutDown();

@@ -50,7 +50,7 @@ public:
     DataStore& Store() { return store_; }
 
 private:
-    struct Host : HeadlessSoftKeyHost {
+    struct Host : keystead::softkeys::HeadlessSoftKeyHost {
         std::mutex queueLock; // the monitor thread queues while the window sets the queue
         std::function<void(int)> queue;
         void QueueMacro(int macroId) override
@@ -64,7 +64,7 @@ private:
     DataStore store_;
     Host host_;
     platform::SdlClipboard clipboard_;
-    std::unique_ptr<FilterMonitor> monitor_;
-    std::unique_ptr<SoftKeyExecution> execution_;
+    std::unique_ptr<keystead::softkeys::FilterMonitor> monitor_;
+    std::unique_ptr<keystead::softkeys::SoftKeyExecution> execution_;
     std::unique_ptr<MacroPlayer> player_;
 };

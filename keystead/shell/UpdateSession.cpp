@@ -8,6 +8,9 @@
 #include "shell/SessionWindow.h"
 #include "update/UpdateTasks.h"
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::ProductConfig;
+
 using keystead::update::DefaultDownloadFolder;
 using keystead::update::ReadSoftwareUpdateKey;
 using keystead::update::UpdateSources;

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace keystead::softkeys {
+
 namespace {
 
 bool IsFile(const std::wstring& path) { return platform::IsRegularFile(platform::ToUtf8(path), true); }
@@ -83,3 +85,5 @@ bool DriverInstaller::InstallDrivers()
         return false;
     return vhid_.ReopenVirtualDevice();
 }
+
+} // namespace keystead::softkeys

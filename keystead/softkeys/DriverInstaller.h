@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+// Runs a program to its end.
+namespace keystead::softkeys {
+
 class VHidev;
 
-// Runs a program to its end.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
@@ -55,3 +57,5 @@ private:
     std::vector<platform::UsbId> keyboards_;
     std::wstring installedRules_;
 };
+
+} // namespace keystead::softkeys

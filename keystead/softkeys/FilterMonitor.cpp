@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace keystead::softkeys {
+
 namespace {
 constexpr auto kIdlePause = std::chrono::milliseconds(10);
 }
@@ -139,3 +141,5 @@ bool FilterMonitor::Dispatch(const platform::FilterKeyEvent& event)
             return true;
     return false;
 }
+
+} // namespace keystead::softkeys

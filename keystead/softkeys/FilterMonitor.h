@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace keystead::softkeys {
+
 namespace HidUsbFilter {
 
 // Receives the filter's key events on the monitor thread. Returns nonzero when it consumed the event.
@@ -94,3 +96,5 @@ private:
     std::mutex idleMutex_;
     std::condition_variable idleWake_;
 };
+
+} // namespace keystead::softkeys

@@ -9,6 +9,8 @@
 // The surroundings of soft-key execution when no main window runs (simulator tools,
 // benchmarks, child processes of tests): profile 1, layer 0, macros and profile switches
 // dropped, no clipboard, nothing started.
+namespace keystead::softkeys {
+
 struct HeadlessSessionState : keystead::base::SessionState {
     HeadlessSessionState() { SetProfileId(1); }
 };
@@ -27,3 +29,5 @@ struct HeadlessShell : platform::Shell {
     bool Open(const std::wstring&) override { return false; }
     bool Start(const std::wstring&, const std::vector<std::wstring>&) override { return false; }
 };
+
+} // namespace keystead::softkeys

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+using keystead::devicedesc::DeviceEntry;
+
+namespace keystead::softkeys {
+
 bool UseSimulatedSoftKeyDevices()
 {
     const char* mode = std::getenv("KEYSTEAD_DEVICE");
@@ -58,3 +62,5 @@ std::vector<platform::UsbId> KeyboardIds(const std::vector<DeviceEntry>& identit
     }
     return ids;
 }
+
+} // namespace keystead::softkeys

@@ -12,6 +12,8 @@
 // is missing when $KEYSTEAD_VIRTUAL_DEVICE is "missing" and logs its reports to
 // $KEYSTEAD_INPUT_LOG, the simulated filter its controls to $KEYSTEAD_FILTER_LOG, and it takes
 // key presses on platform::SimulatedFilterControlPath().
+namespace keystead::softkeys {
+
 bool UseSimulatedSoftKeyDevices();
 std::unique_ptr<platform::VirtualHidDevice> MakeVirtualHidDevice();
 // keyboards: the USB ids of the configured models, whose keys the filter holds back.
@@ -19,4 +21,6 @@ std::unique_ptr<platform::FilterDevice> MakeFilterDevice(std::vector<platform::U
 
 // The USB ids of the product configuration's identities (entries with both ids set), each once,
 // in file order: the keyboards the filter watches and the driver rules name.
-std::vector<platform::UsbId> KeyboardIds(const std::vector<DeviceEntry>& identities);
+std::vector<platform::UsbId> KeyboardIds(const std::vector<devicedesc::DeviceEntry>& identities);
+
+} // namespace keystead::softkeys

@@ -6,6 +6,8 @@
 
 #include <cwchar>
 
+namespace keystead::softkeys {
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 using keystead::keycodes::MouseButtonBit;
 using keystead::keycodes::SystemShortcut;
@@ -213,3 +215,5 @@ void SoftKeyExecution::ShutDown()
     }
     vhid_.ShutDown();
 }
+
+} // namespace keystead::softkeys

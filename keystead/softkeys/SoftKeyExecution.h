@@ -12,9 +12,12 @@
 #include <string>
 
 class DataStore;
-class DriverInstaller;
 
 // What the software key execution asks of the main window.
+namespace keystead::softkeys {
+
+class DriverInstaller;
+
 class SoftKeyHost {
 public:
     virtual ~SoftKeyHost() = default;
@@ -79,3 +82,5 @@ private:
 // Assignments beyond the table's room are left out of the map too, so they are neither held back
 // nor executed.
 platform::KeyTable BuildKeyTable(const std::vector<KeyMacroData>& assignments, std::map<int, KeyMacroData>& keyMap);
+
+} // namespace keystead::softkeys

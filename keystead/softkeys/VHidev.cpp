@@ -4,6 +4,8 @@
 #include "platform/process/ProcessSignals.h"
 #include "softkeys/SoftKeyDevices.h"
 
+namespace keystead::softkeys {
+
 using keystead::keycodes::ConsumerUsage;
 using keystead::keycodes::IsConsumerCode;
 
@@ -130,3 +132,5 @@ VHidev& GetVHidev()
     static VHidev* const instance = new VHidev(MakeVirtualHidDevice());
     return *instance;
 }
+
+} // namespace keystead::softkeys

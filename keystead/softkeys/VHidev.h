@@ -8,6 +8,8 @@
 #include <mutex>
 
 // Writes one report to the virtual device: data, length, report id.
+namespace keystead::softkeys {
+
 class IVHidevProxy {
 public:
     virtual ~IVHidevProxy() = default;
@@ -70,3 +72,5 @@ private:
 // The process-wide device, created on first use and never destroyed: simulated when
 // KEYSTEAD_DEVICE=simulated, otherwise the uinput device.
 VHidev& GetVHidev();
+
+} // namespace keystead::softkeys

@@ -6,6 +6,11 @@
 #include "devicedesc/ProductConfig.h"
 #include "platform/text/TextCodec.h"
 
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::LoadProductConfig;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigTargets;
+
 using namespace keystead::device;
 using devtest::SimRig;
 using platform::DeviceChange;

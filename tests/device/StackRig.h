@@ -65,9 +65,9 @@ struct StackRig : SimRig {
             host.positions[code] = code - 4;
         host.positions[0x2C] = 109;
         keyboard = AddTypicalKeyboard(deviceType);
-        std::vector<DeviceEntry> modes;
+        std::vector<keystead::devicedesc::DeviceEntry> modes;
         for (const auto& r : link->RegisteredInterfaces()) {
-            DeviceEntry e;
+            keystead::devicedesc::DeviceEntry e;
             e.name = r.productName;
             e.deviceType = r.deviceType;
             e.mode = r.mode;

@@ -12,6 +12,21 @@
 #include <string>
 #include <vector>
 
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutFilePath;
+using keystead::devicedesc::LayoutPicture;
+using keystead::devicedesc::LayoutRect;
+using keystead::devicedesc::LayoutTargets;
+using keystead::devicedesc::LightModeEntry;
+using keystead::devicedesc::LoadDeviceConfig;
+namespace PageFlag = keystead::devicedesc::PageFlag;
+using keystead::devicedesc::ParseHexCode;
+using keystead::devicedesc::ParseKeyRect;
+using keystead::devicedesc::ParseRowCol;
+using keystead::devicedesc::SwitchModelDatabase;
+using keystead::devicedesc::kNoGridKey;
+
 namespace {
 
 namespace fs = std::filesystem;

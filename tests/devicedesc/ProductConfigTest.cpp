@@ -8,6 +8,17 @@
 #include <string>
 #include <vector>
 
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::DeviceListTarget;
+using keystead::devicedesc::FindKeyboardByType;
+using keystead::devicedesc::FooterTextTarget;
+using keystead::devicedesc::LoadProductConfig;
+using keystead::devicedesc::LoadProductConfigText;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigHooks;
+using keystead::devicedesc::ProductConfigTargets;
+using keystead::devicedesc::SupportedDeviceTable;
+
 using keystead::xml::LeadingHexInt;
 
 namespace {

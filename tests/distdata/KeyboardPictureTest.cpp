@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+using keystead::devicedesc::ApplyDeviceLayout;
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutKey;
+using keystead::devicedesc::NoLayoutTargets;
+
 using keystead::xml::XmlDocument;
 
 namespace {

@@ -8,6 +8,16 @@
 #include <cwctype>
 #include <set>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutFilePath;
+using keystead::devicedesc::LayoutPicture;
+using keystead::devicedesc::LayoutTargets;
+using keystead::devicedesc::LoadDeviceConfig;
+namespace PageFlag = keystead::devicedesc::PageFlag;
+using keystead::devicedesc::ParseRowCol;
+using keystead::devicedesc::SwitchModelDatabase;
+using keystead::devicedesc::kNoGridKey;
+
 namespace {
 
 struct Rect {

@@ -90,13 +90,13 @@ public:
     }
 };
 
-struct PageSoftKeyHost : SoftKeyHost {
+struct PageSoftKeyHost : keystead::softkeys::SoftKeyHost {
     void QueueMacro(int) override {}
     void SwitchProfile(int) override {}
 };
 
 struct ExecutionSink : KeyTableSink {
-    SoftKeyExecution* execution = nullptr;
+    keystead::softkeys::SoftKeyExecution* execution = nullptr;
     std::vector<int> refreshes; // the profile of each hand-over
     void RefreshKeyTable(int profile, const std::vector<KeyMacroData>&) override
     {
@@ -115,20 +115,20 @@ public:
     DataStore& store = device.store;
     platform::SimulatedFilterDevice* filter = nullptr;
     platform::SimulatedVirtualHidDevice* virtualDevice = nullptr;
-    std::unique_ptr<VHidev> vhid;
-    std::unique_ptr<FilterMonitor> monitor;
+    std::unique_ptr<keystead::softkeys::VHidev> vhid;
+    std::unique_ptr<keystead::softkeys::FilterMonitor> monitor;
     PageSoftKeyHost softKeyHost;
-    HeadlessClipboard clipboard;
-    HeadlessShell shell;
+    keystead::softkeys::HeadlessClipboard clipboard;
+    keystead::softkeys::HeadlessShell shell;
     platform::ManualClock keyPauses; // the soft keys' pauses pass at once
-    std::unique_ptr<SoftKeyExecution> execution;
+    std::unique_ptr<keystead::softkeys::SoftKeyExecution> execution;
     ExecutionSink sink;
     std::unique_ptr<platform::ScriptedFileDialog> files;
     testdoubles::ItemList macroList;
     PageHost host;
     PageWindow window;
     std::unique_ptr<KeyPage> page;
-    DeviceLayout layout;
+    keystead::devicedesc::DeviceLayout layout;
 
     explicit PageRig(int language = 1033)
     {
@@ -139,12 +139,12 @@ public:
         auto ownedDevice = std::make_unique<platform::SimulatedVirtualHidDevice>();
         filter = ownedFilter.get();
         virtualDevice = ownedDevice.get();
-        vhid = std::make_unique<VHidev>(std::move(ownedDevice));
-        monitor = std::make_unique<FilterMonitor>(std::move(ownedFilter));
+        vhid = std::make_unique<keystead::softkeys::VHidev>(std::move(ownedDevice));
+        monitor = std::make_unique<keystead::softkeys::FilterMonitor>(std::move(ownedFilter));
         // The page, the soft keys and the worker share the session state, as in the program,
         // where no profile is current before the list loads.
         device.session.SetProfileId(0);
-        execution = std::make_unique<SoftKeyExecution>(*vhid, *monitor, store, device.session, softKeyHost, clipboard, shell,
+        execution = std::make_unique<keystead::softkeys::SoftKeyExecution>(*vhid, *monitor, store, device.session, softKeyHost, clipboard, shell,
                                                        keyPauses);
         sink.execution = execution.get();
         files = std::make_unique<platform::ScriptedFileDialog>(dir / "answers", dir / "chooser.log");
@@ -171,14 +171,14 @@ public:
     void Start()
     {
         ASSERT_TRUE(vhid->ReopenVirtualDevice());
-        monitor->AddProxy(execution.get(), &SoftKeyExecution::OnFilterKeyEvent);
+        monitor->AddProxy(execution.get(), &keystead::softkeys::SoftKeyExecution::OnFilterKeyEvent);
         ASSERT_TRUE(monitor->OpenFilter());
         ASSERT_TRUE(window.Create(HWND{}, L"Keystead", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                                   Rect(0, 0, kWidth, kHeight)));
         window.page = page.get();
         ASSERT_NE(page->KeyPicture(), nullptr);
         KeyPictureTargets targets(page->KeyPicture());
-        ASSERT_TRUE(LoadDeviceConfig(201, L"K2 Pro", L"" KEYSTEAD_PROGRAM_DIR "/layouts/k2pro_ansi.xml", layout,
+        ASSERT_TRUE(keystead::devicedesc::LoadDeviceConfig(201, L"K2 Pro", L"" KEYSTEAD_PROGRAM_DIR "/layouts/k2pro_ansi.xml", layout,
                                      targets));
         page->LoadProfileList();
         page->ApplyKeyTable();

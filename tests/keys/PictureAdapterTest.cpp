@@ -9,6 +9,14 @@
 
 #include <gtest/gtest.h>
 
+using keystead::devicedesc::ApplyDeviceLayout;
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutKey;
+using keystead::devicedesc::LayoutPicture;
+using keystead::devicedesc::LayoutTargets;
+namespace PageFlag = keystead::devicedesc::PageFlag;
+using keystead::devicedesc::SwitchModelDatabase;
+
 using keystead::xml::XmlDocument;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using keystead::devicedesc::DeviceLayout;
+
 namespace {
 
 class LightModeDefaultsTest : public ::testing::Test {

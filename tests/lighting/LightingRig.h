@@ -18,15 +18,15 @@ using keystead::lighting::LightModeEditor;
 // model, the wait dialog recorded.
 struct PageRig : LightingHost {
     devtest::StackRig rig;
-    DeviceLayout layout;
+    keystead::devicedesc::DeviceLayout layout;
     LightModeEditor editor{rig.store, rig.queues, *this};
     int waits = 0;
 
     PageRig(int deviceType, const std::wstring& layoutName, int connectionMode = 0) : rig(deviceType, connectionMode)
     {
-        NoLayoutTargets targets;
-        const auto path = LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
-        EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, layout, targets));
+        keystead::devicedesc::NoLayoutTargets targets;
+        const auto path = keystead::devicedesc::LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
+        EXPECT_TRUE(keystead::devicedesc::LoadDeviceConfig(deviceType, layoutName, path, layout, targets));
         rig.host.positions.clear();
         for (const auto& [code, index] : layout.keyIndexMap)
             rig.host.positions[code] = index;

@@ -24,6 +24,9 @@
 #include <numbers>
 #include <thread>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::kNoGridKey;
+
 using namespace keystead::lighting;
 using namespace lightingtest;
 using keystead::device::KeyColour;

@@ -17,6 +17,8 @@
 #include <chrono>
 #include "support/TestLanguage.h"
 
+using keystead::softkeys::VHidev;
+
 using namespace Lumo;
 using namespace keypagetest;
 using keystead::macros::MacroPage;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using keystead::softkeys::VHidev;
+
 namespace {
 
 using expect::Concat;

@@ -15,6 +15,12 @@
 #include <cstdio>
 #include <functional>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutFilePath;
+using keystead::devicedesc::LightModeEntry;
+using keystead::devicedesc::LoadDeviceConfig;
+using keystead::devicedesc::NoLayoutTargets;
+
 namespace {
 
 using namespace programrig;

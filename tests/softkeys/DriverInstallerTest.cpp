@@ -10,6 +10,14 @@
 #include <fstream>
 #include <unistd.h>
 
+using keystead::devicedesc::DeviceEntry;
+
+using keystead::softkeys::DriverInstaller;
+using keystead::softkeys::KeyboardIds;
+using keystead::softkeys::ProcessRunner;
+using keystead::softkeys::SystemProcessRunner;
+using keystead::softkeys::VHidev;
+
 namespace {
 
 namespace fs = std::filesystem;

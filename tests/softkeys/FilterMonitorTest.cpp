@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+using keystead::softkeys::FilterMonitor;
+
 namespace {
 
 struct Counter {

@@ -2,6 +2,10 @@
 
 #include "keycodes/KeyFunction.h"
 
+using keystead::softkeys::BuildKeyTable;
+using keystead::softkeys::DriverInstaller;
+using keystead::softkeys::ProcessRunner;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 
 using expect::Concat;

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-class RecordingHost : public SoftKeyHost {
+class RecordingHost : public keystead::softkeys::SoftKeyHost {
 public:
     void QueueMacro(int macroId) override
     {
@@ -64,11 +64,11 @@ protected:
         auto device = std::make_unique<platform::SimulatedVirtualHidDevice>();
         filter_ = filter.get();
         device_ = device.get();
-        vhid_ = std::make_unique<VHidev>(std::move(device));
-        monitor_ = std::make_unique<FilterMonitor>(std::move(filter));
+        vhid_ = std::make_unique<keystead::softkeys::VHidev>(std::move(device));
+        monitor_ = std::make_unique<keystead::softkeys::FilterMonitor>(std::move(filter));
         EXPECT_TRUE(store_.OpenDatabaseFile(L":memory:"));
         session_.SetProfileId(1);
-        exec_ = std::make_unique<SoftKeyExecution>(*vhid_, *monitor_, store_, session_, host_, clipboard_, shell_,
+        exec_ = std::make_unique<keystead::softkeys::SoftKeyExecution>(*vhid_, *monitor_, store_, session_, host_, clipboard_, shell_,
                                                    clock_);
     }
     ~SoftKeyFixture() override { monitor_->StopMonitor(); }
@@ -77,7 +77,7 @@ protected:
     void StartUp()
     {
         ASSERT_TRUE(vhid_->ReopenVirtualDevice());
-        monitor_->AddProxy(exec_.get(), &SoftKeyExecution::OnFilterKeyEvent);
+        monitor_->AddProxy(exec_.get(), &keystead::softkeys::SoftKeyExecution::OnFilterKeyEvent);
         ASSERT_TRUE(monitor_->OpenFilter());
     }
 
@@ -116,7 +116,7 @@ protected:
     platform::ManualClock clock_; // records the pauses instead of waiting
     platform::SimulatedFilterDevice* filter_ = nullptr;
     platform::SimulatedVirtualHidDevice* device_ = nullptr;
-    std::unique_ptr<VHidev> vhid_;
-    std::unique_ptr<FilterMonitor> monitor_;
-    std::unique_ptr<SoftKeyExecution> exec_;
+    std::unique_ptr<keystead::softkeys::VHidev> vhid_;
+    std::unique_ptr<keystead::softkeys::FilterMonitor> monitor_;
+    std::unique_ptr<keystead::softkeys::SoftKeyExecution> exec_;
 };

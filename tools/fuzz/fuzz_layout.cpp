@@ -6,6 +6,16 @@
 #include <cstdlib>
 #include <string_view>
 
+using keystead::devicedesc::ApplyDeviceLayout;
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutKey;
+using keystead::devicedesc::LayoutPicture;
+using keystead::devicedesc::LayoutRect;
+using keystead::devicedesc::LayoutTargets;
+using keystead::devicedesc::SwitchModelDatabase;
+using keystead::devicedesc::kKeyGridCols;
+using keystead::devicedesc::kKeyGridRows;
+
 using keystead::xml::XmlDocument;
 
 namespace {

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+using keystead::devicedesc::LoadProductConfigText;
+using keystead::devicedesc::ProductConfig;
+
 using keystead::xml::XmlDocument;
 
 namespace {

@@ -10,6 +10,10 @@
 #include <climits>
 #include <cmath>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutKey;
+using keystead::devicedesc::LayoutRect;
+
 namespace KbdPics {
 namespace {
 

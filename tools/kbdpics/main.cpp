@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <string>
 
+using keystead::devicedesc::ApplyDeviceLayout;
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::NoLayoutTargets;
+
 using keystead::xml::XmlDocument;
 
 int main(int argc, char** argv)

@@ -19,6 +19,18 @@
 #include <cstdlib>
 #include <string>
 
+using keystead::devicedesc::DeviceEntry;
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::FindKeyboardByType;
+using keystead::devicedesc::LayoutPicture;
+using keystead::devicedesc::LayoutTargets;
+using keystead::devicedesc::LoadDeviceConfig;
+using keystead::devicedesc::LoadProductConfig;
+namespace PageFlag = keystead::devicedesc::PageFlag;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigTargets;
+using keystead::devicedesc::SwitchModelDatabase;
+
 namespace {
 using namespace Lumo;
 

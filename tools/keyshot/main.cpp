@@ -26,6 +26,9 @@
 #include <string>
 #include <unistd.h>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LoadDeviceConfig;
+
 namespace {
 using namespace Lumo;
 using keystead::keys::CustomKeyDlg;

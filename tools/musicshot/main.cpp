@@ -22,6 +22,19 @@
 #include <string>
 #include <vector>
 
+using keystead::devicedesc::DeviceLayout;
+using keystead::devicedesc::LayoutPicture;
+using keystead::devicedesc::LayoutTargets;
+using keystead::devicedesc::LoadDeviceConfig;
+using keystead::devicedesc::LoadProductConfig;
+namespace PageFlag = keystead::devicedesc::PageFlag;
+using keystead::devicedesc::ProductConfig;
+using keystead::devicedesc::ProductConfigTargets;
+using keystead::devicedesc::SwitchModelDatabase;
+using keystead::devicedesc::kKeyGridCols;
+using keystead::devicedesc::kKeyGridRows;
+using keystead::devicedesc::kNoGridKey;
+
 namespace {
 using namespace Lumo;
 

@@ -14,6 +14,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using keystead::softkeys::FilterMonitor;
+using keystead::softkeys::HeadlessClipboard;
+using keystead::softkeys::HeadlessSessionState;
+using keystead::softkeys::HeadlessShell;
+using keystead::softkeys::HeadlessSoftKeyHost;
+using keystead::softkeys::SoftKeyExecution;
+using keystead::softkeys::VHidev;
+
 namespace {
 
 void Say(const char* text) noexcept

@@ -13,6 +13,8 @@
 #include "platform/sim/SimulatedHid.h"
 #include "store/DataStore.h"
 
+using keystead::devicedesc::DeviceEntry;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 
 using namespace keystead::device;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 
+using keystead::softkeys::VHidev;
+
 namespace {
 
 constexpr int kEvents = 200;

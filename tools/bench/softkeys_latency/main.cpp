@@ -12,6 +12,14 @@
 #include <algorithm>
 #include <cstdio>
 
+using keystead::softkeys::FilterMonitor;
+using keystead::softkeys::HeadlessClipboard;
+using keystead::softkeys::HeadlessSessionState;
+using keystead::softkeys::HeadlessShell;
+using keystead::softkeys::HeadlessSoftKeyHost;
+using keystead::softkeys::SoftKeyExecution;
+using keystead::softkeys::VHidev;
+
 namespace {
 
 constexpr int kEvents = 100000;
