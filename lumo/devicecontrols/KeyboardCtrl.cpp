@@ -202,16 +202,21 @@ void KeyboardCtrl::SetAllSelectColor(DWORD color)
 
 void KeyboardCtrl::SetLightModeColor(int white, DWORD color) { ResetAllItemsColor(white ? 0x00FFFFFF : color); }
 
+int KeyboardCtrl::ClearEffect()
+{
+    m_effect.clear();
+    m_effectColours.clear();
+    m_frameCount = 0;
+    m_currentFrame = 0;
+    m_effectKeys = int(m_keys.size());
+    return m_effectKeys;
+}
+
 void KeyboardCtrl::SetLightModeData(const BYTE* data, int length)
 {
     {
         std::lock_guard lock(m_lock);
-        m_effect.clear();
-        m_effectColours.clear();
-        m_frameCount = 0;
-        m_currentFrame = 0;
-        const int keys = int(m_keys.size());
-        m_effectKeys = keys;
+        const int keys = ClearEffect();
         // Without keys no frame can be cut from the table.
         if (data && length > 0 && keys > 0) {
             m_frameCount = length / keys;
@@ -225,12 +230,7 @@ void KeyboardCtrl::SetLightModeColors(const COLORREF* colours, int count)
 {
     {
         std::lock_guard lock(m_lock);
-        m_effect.clear();
-        m_effectColours.clear();
-        m_frameCount = 0;
-        m_currentFrame = 0;
-        const int keys = int(m_keys.size());
-        m_effectKeys = keys;
+        const int keys = ClearEffect();
         if (colours && count > 0 && keys > 0) {
             m_frameCount = count / keys;
             const std::size_t used = std::size_t(m_frameCount) * std::size_t(keys);

@@ -112,6 +112,8 @@ public:
     int OnControlTimer() override;
 
 private:
+    // Drops the effect table (m_lock held); the number of keys a new table is cut for.
+    int ClearEffect();
     KEY_INFO* FindKey(DWORD keyValue);
     int KeyAt(Point pt) const;
     void Place();
