@@ -10,34 +10,34 @@ namespace keystead::base {
 
 class SessionState {
 public:
-    int ProfileId() const { return profileId_; }
-    void SetProfileId(int id) { profileId_ = id; }
-    int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    int ProfileId() const { return m_profileId; }
+    void SetProfileId(int id) { m_profileId = id; }
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer) { m_layer = layer; }
 
     // The model whose database and layout are loaded (0 before the first).
-    int DeviceType() const { return deviceType_; }
-    void SetDeviceType(int type) { deviceType_ = type; }
+    int DeviceType() const { return m_deviceType; }
+    void SetDeviceType(int type) { m_deviceType = type; }
 
     // The keyboard's connection as the last detection found it; mode 0 is the cable.
-    bool KeyboardConnected() const { return keyboardConnected_; }
-    void SetKeyboardConnected(bool connected) { keyboardConnected_ = connected; }
-    int ConnectionMode() const { return connectionMode_; }
-    void SetConnectionMode(int mode) { connectionMode_ = mode; }
+    bool KeyboardConnected() const { return m_keyboardConnected; }
+    void SetKeyboardConnected(bool connected) { m_keyboardConnected = connected; }
+    int ConnectionMode() const { return m_connectionMode; }
+    void SetConnectionMode(int mode) { m_connectionMode = mode; }
 
-    int CurrentTab() const { return currentTab_; }
-    void SetCurrentTab(int index) { currentTab_ = index; }
-    bool WindowShown() const { return windowShown_; }
-    void SetWindowShown(bool shown) { windowShown_ = shown; }
+    int CurrentTab() const { return m_currentTab; }
+    void SetCurrentTab(int index) { m_currentTab = index; }
+    bool WindowShown() const { return m_windowShown; }
+    void SetWindowShown(bool shown) { m_windowShown = shown; }
 
 private:
-    std::atomic<int> profileId_{0};
-    std::atomic<int> layer_{0};
-    std::atomic<int> deviceType_{0};
-    std::atomic<bool> keyboardConnected_{false};
-    std::atomic<int> connectionMode_{0};
-    std::atomic<int> currentTab_{0};
-    std::atomic<bool> windowShown_{true};
+    std::atomic<int> m_profileId{0};
+    std::atomic<int> m_layer{0};
+    std::atomic<int> m_deviceType{0};
+    std::atomic<bool> m_keyboardConnected{false};
+    std::atomic<int> m_connectionMode{0};
+    std::atomic<int> m_currentTab{0};
+    std::atomic<bool> m_windowShown{true};
 };
 
 } // namespace keystead::base

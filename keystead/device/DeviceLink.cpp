@@ -28,7 +28,7 @@ std::string Upper(std::string text)
 } // namespace
 
 DeviceLink::DeviceLink(std::unique_ptr<platform::HidBackend> backend, platform::Clock& clock)
-    : backend_(std::move(backend)), clock_(clock)
+    : m_backend(std::move(backend)), m_clock(clock)
 {
 }
 
@@ -40,8 +40,8 @@ DeviceLink::~DeviceLink()
 void DeviceLink::RegisterInterface(int vendorId, int productId, std::wstring productName, int deviceType, int mode,
     std::wstring interfacePattern)
 {
-    std::lock_guard lock(mutex_);
-    registered_.push_back(
+    std::lock_guard lock(m_mutex);
+    m_registered.push_back(
         {vendorId, productId, std::move(productName), deviceType, mode, std::move(interfacePattern)});
 }
 
@@ -53,81 +53,81 @@ void DeviceLink::RegisterIdentity(int vendorId, int productId, const std::wstrin
 
 std::vector<RegisteredInterface> DeviceLink::RegisteredInterfaces() const
 {
-    std::lock_guard lock(mutex_);
-    return registered_;
+    std::lock_guard lock(m_mutex);
+    return m_registered;
 }
 
 void DeviceLink::Enumerate()
 {
-    const bool available = backend_->Available();
+    const bool available = m_backend->Available();
     const std::vector<platform::HidInterfaceInfo> devices =
-        available ? backend_->Enumerate() : std::vector<platform::HidInterfaceInfo>{};
-    std::lock_guard lock(mutex_);
-    open_ = true;
+        available ? m_backend->Enumerate() : std::vector<platform::HidInterfaceInfo>{};
+    std::lock_guard lock(m_mutex);
+    m_open = true;
     for (const platform::HidInterfaceInfo& d : devices) {
-        const bool wanted = std::any_of(registered_.begin(), registered_.end(), [&](const RegisteredInterface& r) {
+        const bool wanted = std::any_of(m_registered.begin(), m_registered.end(), [&](const RegisteredInterface& r) {
             return r.vendorId == d.vendorId && r.productId == d.productId
                 && (r.productName.empty() || r.productName == d.productString);
         });
         if (!wanted)
             continue;
-        std::unique_ptr<platform::HidDevice> handle = backend_->Open(d.path);
+        std::unique_ptr<platform::HidDevice> handle = m_backend->Open(d.path);
         if (!handle)
             continue;
         if (d.usagePage != kVendorUsagePage || d.usage != kVendorUsage)
             continue; // not the configuration interface: closed again
         CandidateInfo info;
-        info.index = static_cast<int>(candidates_.size());
+        info.index = static_cast<int>(m_candidates.size());
         info.vendorId = d.vendorId;
         info.productId = d.productId;
         info.path = d.path;
         info.identity = Upper(d.identity);
         info.productString = d.productString;
         info.releaseNumber = d.releaseNumber;
-        const auto reg = std::find_if(registered_.begin(), registered_.end(), [&](const RegisteredInterface& r) {
+        const auto reg = std::find_if(m_registered.begin(), m_registered.end(), [&](const RegisteredInterface& r) {
             return r.vendorId == d.vendorId && r.productId == d.productId;
         });
-        if (reg != registered_.end()) {
+        if (reg != m_registered.end()) {
             info.deviceType = reg->deviceType;
             info.mode = reg->mode;
         }
         info.preferred = info.mode == 0;
         if (info.identity.find(kStreamInterfaceMark) != std::string::npos)
-            stream_ = Candidate{std::move(info), std::move(handle)};
+            m_stream = Candidate{std::move(info), std::move(handle)};
         else
-            candidates_.push_back(Candidate{std::move(info), std::move(handle)});
+            m_candidates.push_back(Candidate{std::move(info), std::move(handle)});
     }
 }
 
 void DeviceLink::CloseAll()
 {
-    std::lock_guard lock(mutex_);
-    if (!open_)
+    std::lock_guard lock(m_mutex);
+    if (!m_open)
         return;
-    open_ = false;
-    candidates_.clear();
-    stream_.reset();
-    activeIndex_ = -1;
+    m_open = false;
+    m_candidates.clear();
+    m_stream.reset();
+    m_activeIndex = -1;
 }
 
 bool DeviceLink::IsOpen() const
 {
-    std::lock_guard lock(mutex_);
-    return open_;
+    std::lock_guard lock(m_mutex);
+    return m_open;
 }
 
 bool DeviceLink::OfSelectedType(const Candidate& c) const
 {
-    return selectedType_ == 0 || c.info.deviceType == selectedType_;
+    return m_selectedType == 0 || c.info.deviceType == m_selectedType;
 }
 
 bool DeviceLink::GetCandidates(std::vector<CandidateInfo>& out) const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     out.clear();
-    if (candidates_.empty())
+    if (m_candidates.empty())
         return false;
-    for (const Candidate& c : candidates_)
+    for (const Candidate& c : m_candidates)
         if (OfSelectedType(c))
             out.push_back(c.info);
     return true;
@@ -135,9 +135,9 @@ bool DeviceLink::GetCandidates(std::vector<CandidateInfo>& out) const
 
 int DeviceLink::FindCandidate(int vendorId, int productId, std::wstring_view productName, int mode) const
 {
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-        const CandidateInfo& c = candidates_[i].info;
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+        const CandidateInfo& c = m_candidates[i].info;
         if (c.vendorId == vendorId && c.productId == productId && c.mode == mode
             && (productName.empty() || c.productString == productName))
             return static_cast<int>(i);
@@ -147,9 +147,9 @@ int DeviceLink::FindCandidate(int vendorId, int productId, std::wstring_view pro
 
 int DeviceLink::ConnectionMode() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     bool has[3] = {false, false, false};
-    for (const Candidate& c : candidates_)
+    for (const Candidate& c : m_candidates)
         if (OfSelectedType(c) && c.info.mode >= 0 && c.info.mode <= 2)
             has[c.info.mode] = true;
     return has[0] ? 0 : has[2] ? 2 : has[1] ? 1 : -1;
@@ -157,13 +157,13 @@ int DeviceLink::ConnectionMode() const
 
 DeviceLink::Candidate* DeviceLink::ActiveLocked()
 {
-    if (activeIndex_ >= 0 && activeIndex_ < static_cast<int>(candidates_.size()))
-        return &candidates_[activeIndex_];
+    if (m_activeIndex >= 0 && m_activeIndex < static_cast<int>(m_candidates.size()))
+        return &m_candidates[m_activeIndex];
     for (int mode : {0, 1, 2}) {
-        for (std::size_t i = 0; i < candidates_.size(); ++i) {
-            if (OfSelectedType(candidates_[i]) && candidates_[i].info.mode == mode) {
-                activeIndex_ = static_cast<int>(i);
-                return &candidates_[i];
+        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+            if (OfSelectedType(m_candidates[i]) && m_candidates[i].info.mode == mode) {
+                m_activeIndex = static_cast<int>(i);
+                return &m_candidates[i];
             }
         }
     }
@@ -172,40 +172,40 @@ DeviceLink::Candidate* DeviceLink::ActiveLocked()
 
 std::optional<CandidateInfo> DeviceLink::ActiveInterface()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     const Candidate* c = ActiveLocked();
     return c ? std::optional<CandidateInfo>(c->info) : std::nullopt;
 }
 
 std::optional<CandidateInfo> DeviceLink::StreamInterface() const
 {
-    std::lock_guard lock(mutex_);
-    return stream_ ? std::optional<CandidateInfo>(stream_->info) : std::nullopt;
+    std::lock_guard lock(m_mutex);
+    return m_stream ? std::optional<CandidateInfo>(m_stream->info) : std::nullopt;
 }
 
 void DeviceLink::SelectDeviceType(int deviceType)
 {
-    std::lock_guard lock(mutex_);
-    selectedType_ = deviceType;
-    activeIndex_ = -1;
+    std::lock_guard lock(m_mutex);
+    m_selectedType = deviceType;
+    m_activeIndex = -1;
 }
 
 int DeviceLink::SelectedDeviceType() const
 {
-    std::lock_guard lock(mutex_);
-    return selectedType_;
+    std::lock_guard lock(m_mutex);
+    return m_selectedType;
 }
 
 void DeviceLink::RecordError(const platform::HidDevice& device)
 {
-    lastError_ = device.LastError();
+    m_lastError = device.LastError();
 }
 
 template <typename Call>
 int DeviceLink::OnActive(Call call)
 {
-    std::lock_guard lock(mutex_);
-    Candidate* c = open_ ? ActiveLocked() : nullptr;
+    std::lock_guard lock(m_mutex);
+    Candidate* c = m_open ? ActiveLocked() : nullptr;
     if (!c || c->handle->IsGone())
         return -1;
     const int result = call(*c->handle);
@@ -217,33 +217,33 @@ int DeviceLink::OnActive(Call call)
 template <typename Call>
 int DeviceLink::OnStream(Call call)
 {
-    std::lock_guard lock(mutex_);
-    if (!open_ || !stream_ || stream_->handle->IsGone())
+    std::lock_guard lock(m_mutex);
+    if (!m_open || !m_stream || m_stream->handle->IsGone())
         return -1;
-    const int result = call(*stream_->handle);
+    const int result = call(*m_stream->handle);
     if (result < 0)
-        RecordError(*stream_->handle);
+        RecordError(*m_stream->handle);
     return result;
 }
 
 bool DeviceLink::IsUsable()
 {
-    std::lock_guard lock(mutex_);
-    Candidate* c = open_ ? ActiveLocked() : nullptr;
+    std::lock_guard lock(m_mutex);
+    Candidate* c = m_open ? ActiveLocked() : nullptr;
     return c && !c->handle->IsGone();
 }
 
 std::wstring DeviceLink::LastError() const
 {
-    std::lock_guard lock(mutex_);
-    return lastError_;
+    std::lock_guard lock(m_mutex);
+    return m_lastError;
 }
 
 bool DeviceLink::SendFeature(const FeatureReport& report)
 {
     if (!IsUsable())
         return false;
-    clock_.SleepMs(kFeaturePauseMs);
+    m_clock.SleepMs(kFeaturePauseMs);
     OnActive([&](platform::HidDevice& d) { return d.SendFeatureReport(report); });
     return false; // callers ignore the result
 }
@@ -260,7 +260,7 @@ bool DeviceLink::ReadSlotTable(SlotTable& table)
     const FeatureReport set = BuildReadSlotTable();
     OnActive([&](platform::HidDevice& d) { return d.SendFeatureReport(set); });
     for (int get = 0; get < 4 && IsUsable(); ++get) {
-        clock_.SleepMs(kFeaturePauseMs);
+        m_clock.SleepMs(kFeaturePauseMs);
         FeatureReport reply = BuildSlotTableGet();
         const int got = OnActive([&](platform::HidDevice& d) { return d.GetFeatureReport(reply); });
         if (got > 0)
@@ -273,12 +273,12 @@ bool DeviceLink::ReadFirmwareVersion(int& version)
 {
     if (!IsUsable())
         return false;
-    clock_.SleepMs(kFeaturePauseMs);
+    m_clock.SleepMs(kFeaturePauseMs);
     const FeatureReport set = BuildReadFirmware();
     if (OnActive([&](platform::HidDevice& d) { return d.SendFeatureReport(set); }) < 0)
         return false;
     for (int attempt = 0; attempt < 2 && IsUsable(); ++attempt) {
-        clock_.SleepMs(kFeaturePauseMs);
+        m_clock.SleepMs(kFeaturePauseMs);
         FeatureReport reply = BuildFirmwareGet();
         const int got = OnActive([&](platform::HidDevice& d) { return d.GetFeatureReport(reply); });
         if (got < 0)
@@ -314,14 +314,14 @@ bool DeviceLink::WriteReport(const OutputReport& report)
         return true;
     if (!IsUsable())
         return false;
-    clock_.SleepMs(kWriteRetryMs);
+    m_clock.SleepMs(kWriteRetryMs);
     return Output(report, false) >= 0;
 }
 
 bool DeviceLink::StreamUsable() const
 {
-    std::lock_guard lock(mutex_);
-    return open_ && stream_ && !stream_->handle->IsGone();
+    std::lock_guard lock(m_mutex);
+    return m_open && m_stream && !m_stream->handle->IsGone();
 }
 
 bool DeviceLink::WriteStreamReport(const OutputReport& report)
@@ -329,7 +329,7 @@ bool DeviceLink::WriteStreamReport(const OutputReport& report)
     if (!IsOpen())
         return false;
     if (Output(report, true) < 0 && StreamUsable()) {
-        clock_.SleepMs(kWriteRetryMs);
+        m_clock.SleepMs(kWriteRetryMs);
         const bool retried = Output(report, true) >= 0;
         static_cast<void>(retried); // the stream never stops early
     }
@@ -345,13 +345,13 @@ bool DeviceLink::WriteFramedReport(const FramedPayload& payload)
         return true;
     if (!IsUsable())
         return false;
-    clock_.SleepMs(kFramedRetryMs);
+    m_clock.SleepMs(kFramedRetryMs);
     return Output(report, false) >= 0;
 }
 
 std::unique_ptr<platform::DeviceWatcher> DeviceLink::MakeWatcher()
 {
-    return backend_->MakeWatcher();
+    return m_backend->MakeWatcher();
 }
 
 } // namespace keystead::device

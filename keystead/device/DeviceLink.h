@@ -93,10 +93,10 @@ public:
     std::wstring LastError() const;
 
     // The stream start report goes out once per program run.
-    bool StreamStarted() const { return streamStarted_; }
-    void MarkStreamStarted() { streamStarted_ = true; }
+    bool StreamStarted() const { return m_streamStarted; }
+    void MarkStreamStarted() { m_streamStarted = true; }
 
-    platform::Clock& Clock() { return clock_; }
+    platform::Clock& Clock() { return m_clock; }
     std::unique_ptr<platform::DeviceWatcher> MakeWatcher();
 
 private:
@@ -116,17 +116,17 @@ private:
     int Output(std::span<const std::uint8_t> report, bool stream);
     void RecordError(const platform::HidDevice& device);
 
-    std::unique_ptr<platform::HidBackend> backend_;
-    platform::Clock& clock_;
-    mutable std::mutex mutex_; // candidate list, handles and every HID call
-    bool open_ = false;
-    std::vector<Candidate> candidates_;
-    std::optional<Candidate> stream_;
-    std::vector<RegisteredInterface> registered_;
-    int selectedType_ = 0;
-    int activeIndex_ = -1; // cached position in candidates_
-    std::wstring lastError_;
-    std::atomic<bool> streamStarted_{false};
+    std::unique_ptr<platform::HidBackend> m_backend;
+    platform::Clock& m_clock;
+    mutable std::mutex m_mutex; // candidate list, handles and every HID call
+    bool m_open = false;
+    std::vector<Candidate> m_candidates;
+    std::optional<Candidate> m_stream;
+    std::vector<RegisteredInterface> m_registered;
+    int m_selectedType = 0;
+    int m_activeIndex = -1; // cached position in m_candidates
+    std::wstring m_lastError;
+    std::atomic<bool> m_streamStarted{false};
 };
 
 // The process-wide link, made on first use. KEYSTEAD_DEVICE=simulated[:<device_type>:<mode>]

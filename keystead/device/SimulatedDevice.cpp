@@ -120,55 +120,55 @@ std::vector<platform::SimulatedInterface> SimulatedInterfacesFor(
 }
 
 ConfiguredSimulationBackend::ConfiguredSimulationBackend(SimulationRequest request, platform::Clock& clock)
-    : request_(std::move(request)), clock_(clock)
+    : m_request(std::move(request)), m_clock(clock)
 {
 }
 
 void ConfiguredSimulationBackend::SetRegistrationSource(RegistrationSource source)
 {
-    std::lock_guard lock(mutex_);
-    source_ = std::move(source);
+    std::lock_guard lock(m_mutex);
+    m_source = std::move(source);
 }
 
 std::shared_ptr<platform::SimulatedKeyboard> ConfiguredSimulationBackend::Keyboard()
 {
-    std::lock_guard lock(mutex_);
-    return keyboard_;
+    std::lock_guard lock(m_mutex);
+    return m_keyboard;
 }
 
 bool ConfiguredSimulationBackend::Available()
 {
-    return inner_.Available();
+    return m_inner.Available();
 }
 
 std::vector<platform::HidInterfaceInfo> ConfiguredSimulationBackend::Enumerate()
 {
     {
-        std::lock_guard lock(mutex_);
-        if (!keyboard_ && source_) {
-            keyboard_ = std::make_shared<platform::SimulatedKeyboard>(
-                SimulatedInterfacesFor(source_(), request_.deviceType), clock_);
-            if (!request_.logFile.empty())
-                static_cast<void>(keyboard_->OpenLogFile(request_.logFile)); // a log that cannot open is no log
-            keyboard_->Attach(request_.mode); // plugged in before the program looks
-            inner_.AddKeyboard(keyboard_);
-            if (request_.control) {
-                control_ = std::make_unique<platform::SimulatedKeyboardControl>(keyboard_);
-                static_cast<void>(control_->Start(platform::SimulatorControlPath())); // optional
+        std::lock_guard lock(m_mutex);
+        if (!m_keyboard && m_source) {
+            m_keyboard = std::make_shared<platform::SimulatedKeyboard>(
+                SimulatedInterfacesFor(m_source(), m_request.deviceType), m_clock);
+            if (!m_request.logFile.empty())
+                static_cast<void>(m_keyboard->OpenLogFile(m_request.logFile)); // a log that cannot open is no log
+            m_keyboard->Attach(m_request.mode); // plugged in before the program looks
+            m_inner.AddKeyboard(m_keyboard);
+            if (m_request.control) {
+                m_control = std::make_unique<platform::SimulatedKeyboardControl>(m_keyboard);
+                static_cast<void>(m_control->Start(platform::SimulatorControlPath())); // optional
             }
         }
     }
-    return inner_.Enumerate();
+    return m_inner.Enumerate();
 }
 
 std::unique_ptr<platform::HidDevice> ConfiguredSimulationBackend::Open(const std::string& path)
 {
-    return inner_.Open(path);
+    return m_inner.Open(path);
 }
 
 std::unique_ptr<platform::DeviceWatcher> ConfiguredSimulationBackend::MakeWatcher()
 {
-    return inner_.MakeWatcher();
+    return m_inner.MakeWatcher();
 }
 
 DeviceLink& GetDeviceLink()

@@ -49,13 +49,13 @@ public:
     std::unique_ptr<platform::DeviceWatcher> MakeWatcher() override;
 
 private:
-    SimulationRequest request_;
-    platform::Clock& clock_;
-    RegistrationSource source_;
-    platform::SimulatedHidBackend inner_;
-    std::shared_ptr<platform::SimulatedKeyboard> keyboard_;
-    std::unique_ptr<platform::SimulatedKeyboardControl> control_;
-    std::mutex mutex_;
+    SimulationRequest m_request;
+    platform::Clock& m_clock;
+    RegistrationSource m_source;
+    platform::SimulatedHidBackend m_inner;
+    std::shared_ptr<platform::SimulatedKeyboard> m_keyboard;
+    std::unique_ptr<platform::SimulatedKeyboardControl> m_control;
+    std::mutex m_mutex;
 };
 
 // The process's simulated keyboard when KEYSTEAD_DEVICE asks for one (null otherwise, and

@@ -26,7 +26,7 @@ bool OpensWaitDialog(int task)
 
 DeviceWorker::DeviceWorker(WorkerQueues& queues, DeviceLink& link, DataStore& store, WorkerHost& host,
     base::SessionState& session, platform::Clock& clock)
-    : CThreadBasic(clock), queues_(queues), link_(link), store_(store), host_(host), session_(session)
+    : CThreadBasic(clock), m_queues(queues), m_link(link), m_store(store), m_host(host), m_session(session)
 {
 }
 
@@ -37,64 +37,64 @@ DeviceWorker::~DeviceWorker()
 
 void DeviceWorker::SetMacroPlayer(MacroPlayer* player)
 {
-    player_ = player;
+    m_player = player;
 }
 
 void DeviceWorker::SetUpdateTaskRunner(UpdateTaskRunner* runner)
 {
-    updates_ = runner;
+    m_updates = runner;
 }
 
 void DeviceWorker::SetModeList(std::vector<DeviceEntry> modes)
 {
-    std::lock_guard lock(stateMutex_);
-    modes_ = std::move(modes);
+    std::lock_guard lock(m_stateMutex);
+    m_modes = std::move(modes);
 }
 
 std::vector<DeviceEntry> DeviceWorker::ModeList() const
 {
-    std::lock_guard lock(stateMutex_);
-    return modes_;
+    std::lock_guard lock(m_stateMutex);
+    return m_modes;
 }
 
 void DeviceWorker::OnDeviceChange(platform::DeviceChange change, const std::string& identity)
 {
     int task = 0;
     {
-        std::lock_guard lock(stateMutex_);
-        task = HandleDeviceChange(change, identity, modes_, flags_.lastEvent);
+        std::lock_guard lock(m_stateMutex);
+        task = HandleDeviceChange(change, identity, m_modes, m_flags.lastEvent);
     }
     if (task != 0)
-        queues_.PushTask(task);
+        m_queues.PushTask(task);
 }
 
 void DeviceWorker::RequestLightingMode()
 {
-    lightingParamsSent_ = false;
+    m_lightingParamsSent = false;
 }
 
 ConnectionFlags DeviceWorker::Flags() const
 {
-    std::lock_guard lock(stateMutex_);
-    return flags_;
+    std::lock_guard lock(m_stateMutex);
+    return m_flags;
 }
 
 KeyToSlotMap DeviceWorker::KeyToSlot() const
 {
-    std::lock_guard lock(stateMutex_);
-    return keyToSlot_;
+    std::lock_guard lock(m_stateMutex);
+    return m_keyToSlot;
 }
 
 UploadSession DeviceWorker::Session() const
 {
     UploadSession s;
-    s.profile = session_.ProfileId();
-    s.layer = session_.Layer();
-    s.deviceType = session_.DeviceType();
+    s.profile = m_session.ProfileId();
+    s.layer = m_session.Layer();
+    s.deviceType = m_session.DeviceType();
     s.connectionMode = Flags().connectionMode;
-    s.keyPositions = host_.KeyPositions();
-    s.lightMode = host_.CurrentLightMode();
-    s.lightOption = host_.CurrentLightOption();
+    s.keyPositions = m_host.KeyPositions();
+    s.lightMode = m_host.CurrentLightMode();
+    s.lightOption = m_host.CurrentLightOption();
     return s;
 }
 
@@ -102,43 +102,43 @@ void DeviceWorker::RunDetection()
 {
     std::vector<DeviceEntry> modes = ModeList();
     ConnectionFlags flags = Flags();
-    DetectKeyboard(link_, modes, flags, host_);
-    const bool usable = ApplyConnectionState(link_, session_.DeviceType(), flags, host_);
+    DetectKeyboard(m_link, modes, flags, m_host);
+    const bool usable = ApplyConnectionState(m_link, m_session.DeviceType(), flags, m_host);
     {
-        std::lock_guard lock(stateMutex_);
-        flags.lastEvent = flags_.lastEvent; // a notification may have come meanwhile
-        flags_ = flags;
-        session_.SetKeyboardConnected(flags.keyboardConnected);
-        for (std::size_t i = 0; i < modes.size() && i < modes_.size(); ++i)
-            modes_[i].state = modes[i].state;
+        std::lock_guard lock(m_stateMutex);
+        flags.lastEvent = m_flags.lastEvent; // a notification may have come meanwhile
+        m_flags = flags;
+        m_session.SetKeyboardConnected(flags.keyboardConnected);
+        for (std::size_t i = 0; i < modes.size() && i < m_modes.size(); ++i)
+            m_modes[i].state = modes[i].state;
     }
-    lastStreamed_.clear(); // a keyboard that comes back gets the picture again
+    m_lastStreamed.clear(); // a keyboard that comes back gets the picture again
     if (usable) {
-        queues_.PushTask(Task::FirmwareCheck);
-        queues_.PushTask(Task::RefreshPages);
+        m_queues.PushTask(Task::FirmwareCheck);
+        m_queues.PushTask(Task::RefreshPages);
     }
 }
 
 void DeviceWorker::Cycle()
 {
     bool ranOrIdle = true;
-    if (const std::optional<int> task = queues_.FrontTask()) {
+    if (const std::optional<int> task = m_queues.FrontTask()) {
         const ConnectionFlags flags = Flags();
         if (RunsWithoutKeyboard(*task)) {
             RunTask(*task);
-            queues_.PopTask();
+            m_queues.PopTask();
             ranOrIdle = Flags().candidatesPresent;
         } else if (!flags.candidatesPresent || !flags.keyboardConnected) {
-            queues_.PopTask();
+            m_queues.PopTask();
             // The page that queued an upload waits in its modal dialog: end it too.
             if (OpensWaitDialog(*task))
-                host_.CloseWaitDialog();
+                m_host.CloseWaitDialog();
             return;
         } else {
-            host_.EnableMainWindow(false);
+            m_host.EnableMainWindow(false);
             RunTask(*task);
-            host_.EnableMainWindow(true);
-            queues_.PopTask();
+            m_host.EnableMainWindow(true);
+            m_queues.PopTask();
         }
     } else {
         if (!Flags().candidatesPresent)
@@ -147,34 +147,34 @@ void DeviceWorker::Cycle()
     }
     if (!ranOrIdle)
         return;
-    if (const std::optional<int> macro = queues_.PopPlay(); macro && player_)
-        player_->PlayMacro(*macro);
+    if (const std::optional<int> macro = m_queues.PopPlay(); macro && m_player)
+        m_player->PlayMacro(*macro);
 }
 
 void DeviceWorker::StreamIdleColours()
 {
-    const int deviceType = session_.DeviceType();
-    if (!session_.WindowShown() || session_.CurrentTab() != kLightingTabIndex || deviceType >= 200)
+    const int deviceType = m_session.DeviceType();
+    if (!m_session.WindowShown() || m_session.CurrentTab() != kLightingTabIndex || deviceType >= 200)
         return;
-    if (!(host_.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen)))
+    if (!(m_host.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen)))
         return;
-    std::vector<KeyColour> colours = host_.PictureKeyColours();
-    if (colours == lastStreamed_)
+    std::vector<KeyColour> colours = m_host.PictureKeyColours();
+    if (colours == m_lastStreamed)
         return;
-    StreamColours(link_, Session(), colours);
-    lastStreamed_ = std::move(colours);
+    StreamColours(m_link, Session(), colours);
+    m_lastStreamed = std::move(colours);
 }
 
 void DeviceWorker::RunTask(int task)
 {
-    platform::Clock& clock = link_.Clock();
+    platform::Clock& clock = m_link.Clock();
     switch (task) {
     case Task::FirstDetection:
-        if (firstDetectionDone_)
+        if (m_firstDetectionDone)
             return;
-        firstDetectionDone_ = true;
+        m_firstDetectionDone = true;
         RunDetection();
-        host_.StartMusicAnalyser();
+        m_host.StartMusicAnalyser();
         return;
     case Task::DetectAfterArrival:
     case Task::DetectAfterRemoval:
@@ -182,45 +182,45 @@ void DeviceWorker::RunTask(int task)
         RunDetection();
         return;
     case Task::RefreshPages: {
-        const unsigned pages = host_.PageFlags();
+        const unsigned pages = m_host.PageFlags();
         if (pages & 0x02)
-            host_.ReloadPage(base::PageIndex::Macros);
+            m_host.ReloadPage(base::PageIndex::Macros);
         if (pages & 0x01) {
-            host_.ReloadPage(base::PageIndex::Keys);
-            host_.RefreshKeyTable();
+            m_host.ReloadPage(base::PageIndex::Keys);
+            m_host.RefreshKeyTable();
         }
         if (pages & 0x04)
-            host_.ReloadPage(base::PageIndex::Lighting);
+            m_host.ReloadPage(base::PageIndex::Lighting);
         return;
     }
     case Task::UploadKeys: {
         const UploadSession s = Session();
         if (FamilyOf(s.deviceType) == Family::A) {
             KeyToSlotMap slots;
-            UploadKeyMapOutput(link_, store_, s, slots);
-            std::lock_guard lock(stateMutex_);
-            keyToSlot_ = std::move(slots);
+            UploadKeyMapOutput(m_link, m_store, s, slots);
+            std::lock_guard lock(m_stateMutex);
+            m_keyToSlot = std::move(slots);
         } else if (FamilyOf(s.deviceType) == Family::B) {
-            UploadKeySlots(link_, store_, s);
+            UploadKeySlots(m_link, m_store, s);
         }
         break;
     }
     case Task::UploadLighting: {
         const UploadSession s = Session();
         if (FamilyOf(s.deviceType) == Family::A)
-            UploadLightingOutput(link_, store_, s, lightingParamsSent_);
+            UploadLightingOutput(m_link, m_store, s, m_lightingParamsSent);
         else if (FamilyOf(s.deviceType) == Family::B)
-            UploadLightingFeature(link_, store_, s);
+            UploadLightingFeature(m_link, m_store, s);
         break;
     }
     case Task::UploadColours:
-        UploadCustomColours(link_, store_, Session());
+        UploadCustomColours(m_link, m_store, Session());
         break;
     case Task::FactoryReset:
-        if (ResetKeyboard(link_, Session())) {
-            host_.ReloadPage(base::PageIndex::Macros);
-            host_.ReloadPage(base::PageIndex::Keys);
-            host_.ReloadPage(base::PageIndex::Lighting);
+        if (ResetKeyboard(m_link, Session())) {
+            m_host.ReloadPage(base::PageIndex::Macros);
+            m_host.ReloadPage(base::PageIndex::Keys);
+            m_host.ReloadPage(base::PageIndex::Lighting);
         }
         break;
     case Task::SoftwareCheck:
@@ -228,13 +228,13 @@ void DeviceWorker::RunTask(int task)
     case Task::SoftwareDownload:
     case Task::FirmwareDownload:
     case Task::FirmwareTool:
-        if (updates_)
-            updates_->RunUpdateTask(task);
+        if (m_updates)
+            m_updates->RunUpdateTask(task);
         return;
     default: // unknown numbers do nothing
         return;
     }
-    host_.CloseWaitDialog();
+    m_host.CloseWaitDialog();
     clock.SleepMs(kAfterTaskPauseMs);
 }
 

@@ -76,21 +76,21 @@ private:
     UploadSession Session() const;
     void StreamIdleColours();
 
-    WorkerQueues& queues_;
-    DeviceLink& link_;
-    DataStore& store_;
-    WorkerHost& host_;
-    base::SessionState& session_;
-    MacroPlayer* player_ = nullptr;
-    UpdateTaskRunner* updates_ = nullptr;
-    mutable std::mutex stateMutex_; // flags, mode list, key-to-slot map
-    ConnectionFlags flags_;
-    std::vector<devicedesc::DeviceEntry> modes_;
-    KeyToSlotMap keyToSlot_;
-    std::atomic<bool> lightingParamsSent_{true};
-    bool firstDetectionDone_ = false;
+    WorkerQueues& m_queues;
+    DeviceLink& m_link;
+    DataStore& m_store;
+    WorkerHost& m_host;
+    base::SessionState& m_session;
+    MacroPlayer* m_player = nullptr;
+    UpdateTaskRunner* m_updates = nullptr;
+    mutable std::mutex m_stateMutex; // flags, mode list, key-to-slot map
+    ConnectionFlags m_flags;
+    std::vector<devicedesc::DeviceEntry> m_modes;
+    KeyToSlotMap m_keyToSlot;
+    std::atomic<bool> m_lightingParamsSent{true};
+    bool m_firstDetectionDone = false;
     // The colours of the last idle cycle: an unchanged picture is not streamed again.
-    std::vector<KeyColour> lastStreamed_;
+    std::vector<KeyColour> m_lastStreamed;
 };
 
 } // namespace keystead::device

@@ -4,13 +4,13 @@ namespace keystead::device {
 
 void WorkerQueues::PushTask(int task)
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     TaskQueue.push_back(task);
 }
 
 std::optional<int> WorkerQueues::FrontTask() const
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     if (TaskQueue.empty())
         return std::nullopt;
     return TaskQueue.front();
@@ -18,32 +18,32 @@ std::optional<int> WorkerQueues::FrontTask() const
 
 void WorkerQueues::PopTask()
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     if (!TaskQueue.empty())
         TaskQueue.pop_front();
 }
 
 bool WorkerQueues::TaskQueueEmpty() const
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     return TaskQueue.empty();
 }
 
 std::deque<int> WorkerQueues::Tasks() const
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     return TaskQueue;
 }
 
 void WorkerQueues::PushPlay(int macroId)
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     PlayQueue.push_back(macroId);
 }
 
 std::optional<int> WorkerQueues::PopPlay()
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     if (PlayQueue.empty())
         return std::nullopt;
     const int macroId = PlayQueue.front();
@@ -53,7 +53,7 @@ std::optional<int> WorkerQueues::PopPlay()
 
 bool WorkerQueues::PlayQueueEmpty() const
 {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(m_lock);
     return PlayQueue.empty();
 }
 

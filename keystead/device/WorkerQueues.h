@@ -22,7 +22,7 @@ public:
     bool PlayQueueEmpty() const;
 
 private:
-    mutable std::mutex lock_;
+    mutable std::mutex m_lock;
     std::deque<int> TaskQueue;
     std::deque<int> PlayQueue;
 };

@@ -2,7 +2,7 @@
 
 namespace keystead::device {
 
-CThreadBasic::CThreadBasic(platform::Clock& clock) : clock_(clock) {}
+CThreadBasic::CThreadBasic(platform::Clock& clock) : m_clock(clock) {}
 
 CThreadBasic::~CThreadBasic()
 {
@@ -11,36 +11,36 @@ CThreadBasic::~CThreadBasic()
 
 void CThreadBasic::Start()
 {
-    if (running_)
+    if (m_running)
         return;
-    if (thread_.joinable())
-        thread_.join(); // a thread that was stopped before
-    period_ = kDefaultPeriodMs;
-    startTick_ = clock_.NowMicros() / 1000;
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
+    if (m_thread.joinable())
+        m_thread.join(); // a thread that was stopped before
+    m_period = kDefaultPeriodMs;
+    m_startTick = m_clock.NowMicros() / 1000;
+    m_running = true;
+    m_thread = std::thread([this] { Run(); });
 }
 
 void CThreadBasic::Run()
 {
-    std::int64_t deadline = clock_.NowMicros();
-    while (running_) {
+    std::int64_t deadline = m_clock.NowMicros();
+    while (m_running) {
         Cycle();
-        if (!running_)
+        if (!m_running)
             break;
         deadline += kCycleMicros;
-        const std::int64_t now = clock_.NowMicros();
+        const std::int64_t now = m_clock.NowMicros();
         if (deadline < now) // a long task: the next deadline of the grid, no burst of cycles
             deadline += ((now - deadline) / kCycleMicros + 1) * kCycleMicros;
-        clock_.SleepUntilMicros(deadline);
+        m_clock.SleepUntilMicros(deadline);
     }
 }
 
 void CThreadBasic::Stop()
 {
-    running_ = false;
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+    m_running = false;
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
 }
 
 } // namespace keystead::device

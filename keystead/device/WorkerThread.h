@@ -25,9 +25,9 @@ public:
     // Clears the running flag and waits until the current cycle has ended. A derived class
     // calls it from its destructor, before the members its cycle uses go away.
     void Stop();
-    bool IsRunning() const { return running_; }
-    int Period() const { return period_; }
-    std::int64_t StartTick() const { return startTick_; }
+    bool IsRunning() const { return m_running; }
+    int Period() const { return m_period; }
+    std::int64_t StartTick() const { return m_startTick; }
 
 protected:
     // One cycle of work.
@@ -36,11 +36,11 @@ protected:
 private:
     void Run();
 
-    platform::Clock& clock_;
-    std::atomic<bool> running_{false};
-    int period_ = kDefaultPeriodMs;
-    std::int64_t startTick_ = 0;
-    std::thread thread_;
+    platform::Clock& m_clock;
+    std::atomic<bool> m_running{false};
+    int m_period = kDefaultPeriodMs;
+    std::int64_t m_startTick = 0;
+    std::thread m_thread;
 };
 
 } // namespace keystead::device

@@ -19,9 +19,9 @@ class KeySampler {
 public:
     // The grid's keys (cells without a key are left out) and every key of the picture.
     void SetLayout(const devicedesc::DeviceLayout& layout);
-    int Rows() const { return rows_; }
-    int Columns() const { return columns_; }
-    bool Empty() const { return keys_.empty(); }
+    int Rows() const { return m_rows; }
+    int Columns() const { return m_columns; }
+    bool Empty() const { return m_keys.empty(); }
 
     // Each grid key with the published frame's pixel at its point.
     std::vector<device::KeyColour> Music(const Visualizer& visualizer) const;
@@ -36,11 +36,11 @@ private:
         int row = 0;
         int column = 0;
     };
-    int rows_ = 0;
-    int columns_ = 0;
-    std::vector<GridKey> keys_;
-    std::vector<ImagePoint> points_; // one per grid key
-    std::vector<int> pictureKeys_;
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<GridKey> m_keys;
+    std::vector<ImagePoint> m_points; // one per grid key
+    std::vector<int> m_pictureKeys;
 };
 
 } // namespace keystead::lighting

@@ -51,30 +51,30 @@ ColourField ReadColourField(const std::wstring& text)
 }
 
 LightModeEditor::LightModeEditor(DataStore& store, device::WorkerQueues& queues, LightingHost& host)
-    : store_(store), queues_(queues), host_(host)
+    : m_store(store), m_queues(queues), m_host(host)
 {
 }
 
 void LightModeEditor::SetModel(int deviceType, int connectionMode)
 {
-    familyB_ = device::FamilyOf(deviceType) == device::Family::B;
-    connectionMode_ = connectionMode;
+    m_familyB = device::FamilyOf(deviceType) == device::Family::B;
+    m_connectionMode = connectionMode;
 }
 
 std::vector<LightModeItem> LightModeEditor::LoadLightModes(const DeviceLayout& layout)
 {
-    EnsureLightModes(store_, layout);
+    EnsureLightModes(m_store, layout);
     std::vector<LightData> lights;
-    store_.GetLights(kLightProfile, lights);
+    m_store.GetLights(kLightProfile, lights);
     std::vector<LightModeItem> items;
     for (const LightData& l : lights) {
         // Over a receiver the keyboard cannot follow music.
-        if ((connectionMode_ == 1 || connectionMode_ == 2) && l.config_func == Func::Music)
+        if ((m_connectionMode == 1 || m_connectionMode == 2) && l.config_func == Func::Music)
             continue;
         items.push_back({static_cast<int>(std::wcstol(l.name.c_str(), nullptr, 10)), l.mode});
     }
     SetCurrent(LightModeView{});
-    const int active = store_.GetActiveLightMode(kLightProfile);
+    const int active = m_store.GetActiveLightMode(kLightProfile);
     if (std::any_of(items.begin(), items.end(), [&](const LightModeItem& i) { return i.mode == active; }))
         ShowLightMode(active);
     return items;
@@ -82,7 +82,7 @@ std::vector<LightModeItem> LightModeEditor::LoadLightModes(const DeviceLayout& l
 
 bool LightModeEditor::Current(LightData& light) const
 {
-    return current_.mode != 0 && store_.GetLight(kLightProfile, current_.mode, light);
+    return m_current.mode != 0 && m_store.GetLight(kLightProfile, m_current.mode, light);
 }
 
 std::optional<PreviewSettings> LightModeEditor::Preview(int brightnessMax, int speedMax) const
@@ -91,8 +91,8 @@ std::optional<PreviewSettings> LightModeEditor::Preview(int brightnessMax, int s
     if (!Current(l))
         return std::nullopt;
     PreviewSettings s = PreviewSettingsFrom(l, brightnessMax, speedMax);
-    if (current_.directions != DirectionButtons::None) { // as the page shows it for this family
-        const Direction d = current_.checkedDirection;
+    if (m_current.directions != DirectionButtons::None) { // as the page shows it for this family
+        const Direction d = m_current.checkedDirection;
         s.direction = d == Direction::Left    ? PreviewDirection::Left
                       : d == Direction::Right ? PreviewDirection::Right
                       : d == Direction::Up    ? PreviewDirection::Up
@@ -118,7 +118,7 @@ LightModeView LightModeEditor::ViewOf(const LightData& l) const
     // Shown as each family stores it (family A: left 0, right 1; family B: left 1, right 2).
     if (f & Func::DirectionLeftRight) {
         v.directions = DirectionButtons::LeftRight;
-        v.checkedDirection = l.direction == (familyB_ ? 1 : 0) ? Direction::Left : Direction::Right;
+        v.checkedDirection = l.direction == (m_familyB ? 1 : 0) ? Direction::Left : Direction::Right;
     } else if (f & Func::DirectionUpDown) {
         v.directions = DirectionButtons::UpDown;
         v.checkedDirection = l.direction == 2 ? Direction::Up : Direction::Down;
@@ -150,17 +150,17 @@ LightModeView LightModeEditor::ViewOf(const LightData& l) const
 std::optional<LightModeView> LightModeEditor::ShowLightMode(int mode)
 {
     LightData light;
-    if (!store_.GetLight(kLightProfile, mode, light))
+    if (!m_store.GetLight(kLightProfile, mode, light))
         return std::nullopt;
-    store_.SetActiveLight(kLightProfile, mode);
+    m_store.SetActiveLight(kLightProfile, mode);
     SetCurrent(ViewOf(light));
-    return current_;
+    return m_current;
 }
 
 void LightModeEditor::SetCurrent(const LightModeView& view)
 {
-    current_ = view;
-    sharedMode_ = view.mode;
+    m_current = view;
+    m_sharedMode = view.mode;
 }
 
 std::optional<LightModeView> LightModeEditor::ChooseLightMode(int mode)
@@ -168,37 +168,37 @@ std::optional<LightModeView> LightModeEditor::ChooseLightMode(int mode)
     auto view = ShowLightMode(mode);
     if (!view || view->music || view->screen)
         return view;
-    host_.RequestLightingMode();
-    queues_.PushTask(device::Task::UploadLighting);
-    host_.ShowWaitDialog();
+    m_host.RequestLightingMode();
+    m_queues.PushTask(device::Task::UploadLighting);
+    m_host.ShowWaitDialog();
     return view;
 }
 
 bool LightModeEditor::Update(const LightData& light)
 {
-    const bool ok = store_.UpdateLight(kLightProfile, light.mode, light);
-    const bool full = current_.fullColour;
-    const auto single = current_.singleColour;
-    const auto panel = current_.panelColour;
-    current_ = ViewOf(light);
+    const bool ok = m_store.UpdateLight(kLightProfile, light.mode, light);
+    const bool full = m_current.fullColour;
+    const auto single = m_current.singleColour;
+    const auto panel = m_current.panelColour;
+    m_current = ViewOf(light);
     // The colour controls keep what the user set; the stored row only decides what is shown
     // when the mode is entered again.
-    current_.fullColour = full;
-    current_.singleColour = single;
-    current_.panelColour = panel;
+    m_current.fullColour = full;
+    m_current.singleColour = single;
+    m_current.panelColour = panel;
     return ok;
 }
 
 void LightModeEditor::RequestUpload(bool whenIdle)
 {
     if (whenIdle) {
-        if (!queues_.TaskQueueEmpty())
+        if (!m_queues.TaskQueueEmpty())
             return;
-        queues_.PushTask(device::Task::UploadLighting);
-        host_.ShowWaitDialog();
+        m_queues.PushTask(device::Task::UploadLighting);
+        m_host.ShowWaitDialog();
         return;
     }
-    queues_.PushTask(device::Task::UploadLighting);
+    m_queues.PushTask(device::Task::UploadLighting);
 }
 
 void LightModeEditor::SetBrightness(int position)
@@ -227,7 +227,7 @@ void LightModeEditor::SetDirection(Direction d)
     // Up and down only show the stored value: which values they mean is not known.
     if (!Current(l) || d == Direction::Up || d == Direction::Down)
         return;
-    l.direction = (d == Direction::Left ? 0 : 1) + (familyB_ ? 1 : 0);
+    l.direction = (d == Direction::Left ? 0 : 1) + (m_familyB ? 1 : 0);
     if (Update(l))
         RequestUpload(true);
 }
@@ -248,12 +248,12 @@ void LightModeEditor::SetFullColour(bool ticked, bool byBox)
     if (!Current(l))
         return;
     l.colorful = ticked ? 1 : 0;
-    current_.fullColour = ticked;
+    m_current.fullColour = ticked;
     if (!ticked && byBox) {
         l.color_value = static_cast<int>(kRed);
-        current_.singleColour = kRed;
-        if (current_.panelColour)
-            current_.panelColour = kRed;
+        m_current.singleColour = kRed;
+        if (m_current.panelColour)
+            m_current.panelColour = kRed;
     }
     if (Update(l))
         RequestUpload(false);
@@ -289,18 +289,18 @@ void LightModeEditor::ApplyColour(std::uint32_t colour)
         return;
     colour &= 0xFFFFFF;
     l.color_value = static_cast<int>(colour);
-    if (current_.singleColour)
-        current_.singleColour = colour;
-    if (current_.panelColour)
-        current_.panelColour = colour;
-    if (current_.customColours) { // only the paint colour changes; painting sends
+    if (m_current.singleColour)
+        m_current.singleColour = colour;
+    if (m_current.panelColour)
+        m_current.panelColour = colour;
+    if (m_current.customColours) { // only the paint colour changes; painting sends
         Update(l);
         return;
     }
     // A chosen colour ends full-colour cycling; one upload carries both changes.
-    if (current_.fullColour) {
+    if (m_current.fullColour) {
         l.colorful = 0;
-        current_.fullColour = false;
+        m_current.fullColour = false;
     }
     if (Update(l))
         RequestUpload(false);
@@ -312,17 +312,17 @@ bool LightModeEditor::SaveCustomColours(const std::vector<std::pair<int, std::ui
     rows.reserve(keys.size());
     for (const auto& [code, colour] : keys)
         rows.push_back({0, kLightProfile, DataStore::kCustomLightId, code, static_cast<int>(colour & 0xFFFFFF)});
-    if (!store_.ReplaceKeyLights(rows))
+    if (!m_store.ReplaceKeyLights(rows))
         return false;
-    queues_.PushTask(device::Task::UploadColours);
-    host_.ShowWaitDialog();
+    m_queues.PushTask(device::Task::UploadColours);
+    m_host.ShowWaitDialog();
     return true;
 }
 
 std::vector<std::pair<int, std::uint32_t>> LightModeEditor::StoredColours(int slot) const
 {
     std::vector<KeyLightData> rows;
-    store_.GetKeyLights(DataStore::kCustomLightId + std::clamp(slot, 0, 2), rows);
+    m_store.GetKeyLights(DataStore::kCustomLightId + std::clamp(slot, 0, 2), rows);
     std::vector<std::pair<int, std::uint32_t>> out;
     for (const KeyLightData& r : rows)
         out.emplace_back(r.key_code, static_cast<std::uint32_t>(r.key_rgb) & 0xFFFFFF);
@@ -333,10 +333,10 @@ std::optional<std::vector<std::pair<int, std::uint32_t>>> LightModeEditor::Selec
 {
     if (slot < 0 || slot > 2)
         return std::nullopt;
-    sharedSlot_ = slot; // uploads of a custom mode carry it
-    if (familyB_ || current_.mode == 0)
+    m_sharedSlot = slot; // uploads of a custom mode carry it
+    if (m_familyB || m_current.mode == 0)
         return std::nullopt;
-    host_.SelectCustomLighting(current_.mode, slot);
+    m_host.SelectCustomLighting(m_current.mode, slot);
     return StoredColours(slot);
 }
 

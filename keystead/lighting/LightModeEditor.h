@@ -104,18 +104,18 @@ public:
     // Rows made when needed; the list in store order (without the music-only mode over a
     // receiver) and the active mode, which becomes current.
     std::vector<LightModeItem> LoadLightModes(const devicedesc::DeviceLayout& layout);
-    int ActiveMode() const { return current_.mode; }
+    int ActiveMode() const { return m_current.mode; }
     // Makes `mode` current and active; none when the store has no such mode.
     std::optional<LightModeView> ShowLightMode(int mode);
     // A click on the list: shown, then sent as a new mode (ordinary and custom modes).
     std::optional<LightModeView> ChooseLightMode(int mode);
 
-    const LightModeView& View() const { return current_; }
-    DataStore& Store() const { return store_; }
+    const LightModeView& View() const { return m_current; }
+    DataStore& Store() const { return m_store; }
     // The current mode and the slot list's choice, for the worker, which reads them from its
     // own thread while the page changes them.
-    int SharedMode() const { return sharedMode_; }
-    int SharedSlot() const { return sharedSlot_; }
+    int SharedMode() const { return m_sharedMode; }
+    int SharedSlot() const { return m_sharedSlot; }
     bool Current(LightData& light) const;
     // What the keyboard picture previews for the current mode.
     std::optional<PreviewSettings> Preview(int brightnessMax, int speedMax) const;
@@ -146,14 +146,14 @@ private:
     // Task 7; with `whenIdle` only when nothing is queued, then with the wait dialog.
     void RequestUpload(bool whenIdle);
 
-    DataStore& store_;
-    device::WorkerQueues& queues_;
-    LightingHost& host_;
-    bool familyB_ = false;
-    int connectionMode_ = 0;
-    LightModeView current_;
-    std::atomic<int> sharedMode_{0};
-    std::atomic<int> sharedSlot_{0};
+    DataStore& m_store;
+    device::WorkerQueues& m_queues;
+    LightingHost& m_host;
+    bool m_familyB = false;
+    int m_connectionMode = 0;
+    LightModeView m_current;
+    std::atomic<int> m_sharedMode{0};
+    std::atomic<int> m_sharedSlot{0};
 };
 
 } // namespace keystead::lighting

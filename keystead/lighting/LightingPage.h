@@ -78,7 +78,7 @@ public:
     void OnSelected() override;
     void Reload() override;
 
-    Lumo::KeyboardCtrl* Picture() const { return picture_; }
+    Lumo::KeyboardCtrl* Picture() const { return m_picture; }
     Lumo::MControl* Control(Lumo::UINT id) const;
 
 private:
@@ -99,39 +99,39 @@ private:
     std::wstring Text(int number) const;
     void PaintKeyColours(const std::vector<device::KeyColour>& keys);
 
-    TextSource texts_;
-    LiveLighting* live_ = nullptr;
-    std::unique_ptr<MusicPanel> music_;
-    LightModeEditor* editor_ = nullptr;
-    const devicedesc::DeviceLayout* layout_ = nullptr;
-    bool syncing_ = false; // the page itself is setting controls: their notifications are echoes
-    std::vector<LightModeItem> items_;
+    TextSource m_texts;
+    LiveLighting* m_live = nullptr;
+    std::unique_ptr<MusicPanel> m_music;
+    LightModeEditor* m_editor = nullptr;
+    const devicedesc::DeviceLayout* m_layout = nullptr;
+    bool m_syncing = false; // the page itself is setting controls: their notifications are echoes
+    std::vector<LightModeItem> m_items;
 
-    Lumo::MTabLayout* container_ = nullptr;
-    Lumo::CArea* background_ = nullptr;
-    Lumo::DListBox* list_ = nullptr;
-    Lumo::KeyboardCtrl* picture_ = nullptr;
-    Lumo::CArea* panel_ = nullptr;
-    Lumo::MText* brightnessLabel_ = nullptr;
-    Lumo::MSlider* brightness_ = nullptr;
-    Lumo::MText* speedLabel_ = nullptr;
-    Lumo::MSlider* speed_ = nullptr;
-    Lumo::MText* directionLabel_ = nullptr;
-    std::array<Lumo::CRadioButton*, 4> directions_{};
-    std::array<Lumo::MText*, 3> presetLabels_{};
-    std::array<std::array<Lumo::CColorButton*, kPresetCount>, 3> presets_{};
-    Lumo::MComboBox* slots_ = nullptr;
-    Lumo::MButton* slotButton_ = nullptr;
-    Lumo::CColorButton* single_ = nullptr;
-    Lumo::CCheckButton* fullColour_ = nullptr;
-    Lumo::MText* fullColourLabel_ = nullptr;
-    Lumo::CArea* colourPanel_ = nullptr;
-    Lumo::CirclePalette* circle_ = nullptr;
-    std::array<Lumo::MText*, 3> channelLabels_{};
-    std::array<Lumo::MSlider*, 3> channelSliders_{};
-    std::array<Lumo::MEdit*, 3> channelFields_{};
-    std::array<Lumo::CColorButton*, kDefaultColourCount> defaults_{};
-    std::array<Lumo::MControl*, kZoneLast - kZoneFirst + 1> zones_{};
+    Lumo::MTabLayout* m_container = nullptr;
+    Lumo::CArea* m_background = nullptr;
+    Lumo::DListBox* m_list = nullptr;
+    Lumo::KeyboardCtrl* m_picture = nullptr;
+    Lumo::CArea* m_panel = nullptr;
+    Lumo::MText* m_brightnessLabel = nullptr;
+    Lumo::MSlider* m_brightness = nullptr;
+    Lumo::MText* m_speedLabel = nullptr;
+    Lumo::MSlider* m_speed = nullptr;
+    Lumo::MText* m_directionLabel = nullptr;
+    std::array<Lumo::CRadioButton*, 4> m_directions{};
+    std::array<Lumo::MText*, 3> m_presetLabels{};
+    std::array<std::array<Lumo::CColorButton*, kPresetCount>, 3> m_presets{};
+    Lumo::MComboBox* m_slots = nullptr;
+    Lumo::MButton* m_slotButton = nullptr;
+    Lumo::CColorButton* m_single = nullptr;
+    Lumo::CCheckButton* m_fullColour = nullptr;
+    Lumo::MText* m_fullColourLabel = nullptr;
+    Lumo::CArea* m_colourPanel = nullptr;
+    Lumo::CirclePalette* m_circle = nullptr;
+    std::array<Lumo::MText*, 3> m_channelLabels{};
+    std::array<Lumo::MSlider*, 3> m_channelSliders{};
+    std::array<Lumo::MEdit*, 3> m_channelFields{};
+    std::array<Lumo::CColorButton*, kDefaultColourCount> m_defaults{};
+    std::array<Lumo::MControl*, kZoneLast - kZoneFirst + 1> m_zones{};
 };
 
 } // namespace keystead::lighting

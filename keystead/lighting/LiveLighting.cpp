@@ -13,13 +13,13 @@ using keystead::devicedesc::DeviceLayout;
 namespace keystead::lighting {
 
 LiveLighting::LiveLighting(device::DeviceLink& link, AudioOpener openAudio, ScreenOpener openScreen)
-    : link_(link), openAudio_(std::move(openAudio)), openScreen_(std::move(openScreen)),
-      level_([this] { return (effect_ & Func::Music) && pageShown_; }, [this](const LevelReport& r) { OnLevel(r); })
+    : m_link(link), m_openAudio(std::move(openAudio)), m_openScreen(std::move(openScreen)),
+      m_level([this] { return (m_effect & Func::Music) && m_pageShown; }, [this](const LevelReport& r) { OnLevel(r); })
 {
-    if (!openAudio_)
-        openAudio_ = [] { return std::make_unique<platform::PulseLoopback>(); };
-    if (!openScreen_)
-        openScreen_ = platform::OpenX11ScreenCapture;
+    if (!m_openAudio)
+        m_openAudio = [] { return std::make_unique<platform::PulseLoopback>(); };
+    if (!m_openScreen)
+        m_openScreen = platform::OpenX11ScreenCapture;
 }
 
 LiveLighting::~LiveLighting()
@@ -29,93 +29,93 @@ LiveLighting::~LiveLighting()
 
 void LiveLighting::Notify(int textNumber) const
 {
-    if (notice_)
-        notice_(textNumber);
+    if (m_notice)
+        m_notice(textNumber);
 }
 
 void LiveLighting::StartAnalyser()
 {
-    std::lock_guard lock(mutex_);
-    if (analyser_)
+    std::lock_guard lock(m_mutex);
+    if (m_analyser)
         return;
-    audio_ = openAudio_();
-    if (audio_)
-        audio_->Start(); // without a default output the levels decay to 0
-    analyser_ = std::make_unique<Visualizer>(audio_.get());
-    analyser_->SetSettings(settings_);
-    analyser_->Start();
+    m_audio = m_openAudio();
+    if (m_audio)
+        m_audio->Start(); // without a default output the levels decay to 0
+    m_analyser = std::make_unique<Visualizer>(m_audio.get());
+    m_analyser->SetSettings(m_settings);
+    m_analyser->Start();
     UpdateFlags();
 }
 
 void LiveLighting::StartLevelPath()
 {
-    level_.Start();
+    m_level.Start();
 }
 
 void LiveLighting::Stop()
 {
-    level_.Stop();
-    std::lock_guard lock(mutex_);
-    if (analyser_)
-        analyser_->Stop();
-    if (audio_)
-        audio_->Stop();
-    if (screen_)
-        screen_->Stop();
+    m_level.Stop();
+    std::lock_guard lock(m_mutex);
+    if (m_analyser)
+        m_analyser->Stop();
+    if (m_audio)
+        m_audio->Stop();
+    if (m_screen)
+        m_screen->Stop();
 }
 
 void LiveLighting::OpenScreen()
 {
-    if (screenOpened_)
+    if (m_screenOpened)
         return;
-    screenOpened_ = true;
-    screenCapture_ = openScreen_();
-    screen_ = std::make_unique<ScreenLight>(screenCapture_.get());
+    m_screenOpened = true;
+    m_screenCapture = m_openScreen();
+    m_screen = std::make_unique<ScreenLight>(m_screenCapture.get());
 }
 
 void LiveLighting::LoadModel(const DeviceLayout& layout, const MusicSettings& settings)
 {
-    familyB_ = layout.deviceType >= 200 && layout.deviceType < 300;
-    std::lock_guard lock(mutex_);
-    sampler_.SetLayout(layout);
+    m_familyB = layout.deviceType >= 200 && layout.deviceType < 300;
+    std::lock_guard lock(m_mutex);
+    m_sampler.SetLayout(layout);
     OpenScreen();
-    screen_->Start(sampler_.Columns(), sampler_.Rows());
-    settings_ = settings;
-    if (analyser_)
-        analyser_->SetSettings(settings);
-    if (audio_) {
-        audio_->Stop();
-        audio_->Start();
+    m_screen->Start(m_sampler.Columns(), m_sampler.Rows());
+    m_settings = settings;
+    if (m_analyser)
+        m_analyser->SetSettings(settings);
+    if (m_audio) {
+        m_audio->Stop();
+        m_audio->Start();
     }
     UpdateFlags();
 }
 
 void LiveLighting::SetMusicSettings(const MusicSettings& settings)
 {
-    std::lock_guard lock(mutex_);
-    settings_ = settings;
-    if (analyser_)
-        analyser_->SetSettings(settings);
+    std::lock_guard lock(m_mutex);
+    m_settings = settings;
+    if (m_analyser)
+        m_analyser->SetSettings(settings);
 }
 
 MusicSettings LiveLighting::Settings() const
 {
-    std::lock_guard lock(mutex_);
-    return settings_;
+    std::lock_guard lock(m_mutex);
+    return m_settings;
 }
 
 void LiveLighting::ShowEffect(int configFunc)
 {
-    effect_ = configFunc;
-    picture_.Forget(); // the picture showed something else meanwhile
-    std::lock_guard lock(mutex_);
+    m_effect = configFunc;
+    m_picture.Forget(); // the picture showed something else meanwhile
+    std::lock_guard lock(m_mutex);
     UpdateFlags();
 }
 
 void LiveLighting::SetPageShown(bool shown)
 {
-    pageShown_ = shown;
-    std::lock_guard lock(mutex_);
+    m_pageShown = shown;
+    std::lock_guard lock(m_mutex);
     UpdateFlags();
 }
 
@@ -123,60 +123,60 @@ void LiveLighting::SetPageShown(bool shown)
 // for keyboards that take the sampled colours: the others animate the music themselves.
 void LiveLighting::UpdateFlags()
 {
-    const int effect = effect_;
-    const bool sampled = pageShown_ && !familyB_;
-    if (analyser_)
-        analyser_->SetMusicOn((effect & Func::Music) && sampled);
-    if (screen_)
-        screen_->SetActive((effect & Func::Screen) && sampled);
+    const int effect = m_effect;
+    const bool sampled = m_pageShown && !m_familyB;
+    if (m_analyser)
+        m_analyser->SetMusicOn((effect & Func::Music) && sampled);
+    if (m_screen)
+        m_screen->SetActive((effect & Func::Screen) && sampled);
 }
 
 bool LiveLighting::ScreenAvailable()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     OpenScreen();
-    return screenCapture_ != nullptr;
+    return m_screenCapture != nullptr;
 }
 
 LiveLighting::KeyColours LiveLighting::SampleKeys()
 {
-    const int effect = effect_;
+    const int effect = m_effect;
     KeyColours colours;
     {
-        std::lock_guard lock(mutex_);
-        if ((effect & Func::Music) && analyser_)
-            colours = sampler_.Music(*analyser_);
-        else if ((effect & Func::Screen) && screen_)
-            colours = sampler_.Screen(*screen_);
+        std::lock_guard lock(m_mutex);
+        if ((effect & Func::Music) && m_analyser)
+            colours = m_sampler.Music(*m_analyser);
+        else if ((effect & Func::Screen) && m_screen)
+            colours = m_sampler.Screen(*m_screen);
     }
     if (!colours.empty())
-        picture_.Put(colours);
+        m_picture.Put(colours);
     return colours;
 }
 
 void LiveLighting::OnLevel(const LevelReport& report)
 {
-    device::SendMusicLevel(link_, report.pattern, report.colour, report.amplitude, report.factor);
-    if (!familyB_)
+    device::SendMusicLevel(m_link, report.pattern, report.colour, report.amplitude, report.factor);
+    if (!m_familyB)
         return; // the analyser's colours own the picture of the other keyboards
     KeyColours cyan;
     {
-        std::lock_guard lock(mutex_);
-        cyan = sampler_.AllKeys(kLevelColour);
+        std::lock_guard lock(m_mutex);
+        cyan = m_sampler.AllKeys(kLevelColour);
     }
-    picture_.Put(std::move(cyan));
+    m_picture.Put(std::move(cyan));
 }
 
 Visualizer* LiveLighting::Analyser()
 {
-    std::lock_guard lock(mutex_);
-    return analyser_.get();
+    std::lock_guard lock(m_mutex);
+    return m_analyser.get();
 }
 
 ScreenLight* LiveLighting::Screen()
 {
-    std::lock_guard lock(mutex_);
-    return screen_.get();
+    std::lock_guard lock(m_mutex);
+    return m_screen.get();
 }
 
 } // namespace keystead::lighting

@@ -51,9 +51,9 @@ public:
 
     // Wiring, before the threads start: work for the user-interface thread, the keyboard
     // picture's painter (run there), and how a message reaches the user.
-    void SetUiPoster(PictureMailbox::Poster post) { picture_.SetPoster(std::move(post)); }
-    void SetPicturePainter(PictureMailbox::Painter paint) { picture_.SetPainter(std::move(paint)); }
-    void SetNotice(Notice notice) { notice_ = std::move(notice); }
+    void SetUiPoster(PictureMailbox::Poster post) { m_picture.SetPoster(std::move(post)); }
+    void SetPicturePainter(PictureMailbox::Painter paint) { m_picture.SetPainter(std::move(paint)); }
+    void SetNotice(Notice notice) { m_notice = std::move(notice); }
     // Tells the user `textNumber` (user-interface thread).
     void Notify(int textNumber) const;
 
@@ -68,11 +68,11 @@ public:
     void LoadModel(const devicedesc::DeviceLayout& layout, const MusicSettings& settings);
     void SetMusicSettings(const MusicSettings& settings);
     MusicSettings Settings() const;
-    MusicLevelPath& Level() { return level_; }
+    MusicLevelPath& Level() { return m_level; }
 
     // The lighting page shows an effect with these config_func bits (0: none).
     void ShowEffect(int configFunc);
-    int EffectFunc() const { return effect_; }
+    int EffectFunc() const { return m_effect; }
     // The lighting page is the visible page of a visible window.
     void SetPageShown(bool shown);
     // A screen can be captured (opens the capture on the first ask).
@@ -87,27 +87,27 @@ public:
     ScreenLight* Screen();
 
 private:
-    void UpdateFlags(); // under mutex_
+    void UpdateFlags(); // under m_mutex
     void OnLevel(const LevelReport& report);
-    void OpenScreen();  // under mutex_
+    void OpenScreen();  // under m_mutex
 
-    device::DeviceLink& link_;
-    AudioOpener openAudio_;
-    ScreenOpener openScreen_;
-    Notice notice_;
-    mutable std::mutex mutex_; // the objects below that threads create and read
-    std::unique_ptr<platform::AudioLoopback> audio_;
-    std::unique_ptr<Visualizer> analyser_;
-    bool screenOpened_ = false;
-    std::unique_ptr<platform::ScreenCapture> screenCapture_;
-    std::unique_ptr<ScreenLight> screen_;
-    KeySampler sampler_;
-    MusicSettings settings_;
-    std::atomic<int> effect_{0};
-    std::atomic<bool> pageShown_{false};
-    std::atomic<bool> familyB_{false};
-    MusicLevelPath level_;
-    PictureMailbox picture_;
+    device::DeviceLink& m_link;
+    AudioOpener m_openAudio;
+    ScreenOpener m_openScreen;
+    Notice m_notice;
+    mutable std::mutex m_mutex; // the objects below that threads create and read
+    std::unique_ptr<platform::AudioLoopback> m_audio;
+    std::unique_ptr<Visualizer> m_analyser;
+    bool m_screenOpened = false;
+    std::unique_ptr<platform::ScreenCapture> m_screenCapture;
+    std::unique_ptr<ScreenLight> m_screen;
+    KeySampler m_sampler;
+    MusicSettings m_settings;
+    std::atomic<int> m_effect{0};
+    std::atomic<bool> m_pageShown{false};
+    std::atomic<bool> m_familyB{false};
+    MusicLevelPath m_level;
+    PictureMailbox m_picture;
 };
 
 } // namespace keystead::lighting

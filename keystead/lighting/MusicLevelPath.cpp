@@ -7,7 +7,7 @@
 namespace keystead::lighting {
 
 MusicLevelPath::MusicLevelPath(Gate gate, Deliver deliver)
-    : capture_(std::make_unique<platform::AudioLevelCapture>()), gate_(std::move(gate)), deliver_(std::move(deliver))
+    : m_capture(std::make_unique<platform::AudioLevelCapture>()), m_gate(std::move(gate)), m_deliver(std::move(deliver))
 {
 }
 
@@ -18,25 +18,25 @@ MusicLevelPath::~MusicLevelPath()
 
 bool MusicLevelPath::Start()
 {
-    return capture_->Start([this](std::span<const std::int16_t> samples) { OnPacket(samples); });
+    return m_capture->Start([this](std::span<const std::int16_t> samples) { OnPacket(samples); });
 }
 
 void MusicLevelPath::Stop()
 {
-    capture_->Stop();
+    m_capture->Stop();
 }
 
 void MusicLevelPath::SetInterval(int ms)
 {
     if (ms != 0)
-        capture_->SetInterval(ms);
+        m_capture->SetInterval(ms);
 }
 
 void MusicLevelPath::OnPacket(std::span<const std::int16_t> samples)
 {
-    if (!gate_ || !gate_() || !deliver_)
+    if (!m_gate || !m_gate() || !m_deliver)
         return;
-    deliver_({pattern_, colour_, PacketAmplitude(samples), sensitivity_ / 50.0});
+    m_deliver({m_pattern, m_colour, PacketAmplitude(samples), m_sensitivity / 50.0});
 }
 
 int PacketAmplitude(std::span<const std::int16_t> samples)

@@ -39,25 +39,25 @@ public:
     bool Start();
     void Stop();
 
-    void SetPattern(int pattern) { pattern_ = pattern; }
-    void SetSensitivity(int position) { sensitivity_ = position; }
-    void SetColour(int colour) { colour_ = colour; }
+    void SetPattern(int pattern) { m_pattern = pattern; }
+    void SetSensitivity(int position) { m_sensitivity = position; }
+    void SetColour(int colour) { m_colour = colour; }
     // 33, 66 or 99 ms; 0 keeps the interval.
     void SetInterval(int ms);
-    int Pattern() const { return pattern_; }
-    int Sensitivity() const { return sensitivity_; }
-    int Colour() const { return colour_; }
+    int Pattern() const { return m_pattern; }
+    int Sensitivity() const { return m_sensitivity; }
+    int Colour() const { return m_colour; }
 
     // One polled packet (none: silence); the capture thread's step, tests call it directly.
     void OnPacket(std::span<const std::int16_t> samples);
 
 private:
-    std::unique_ptr<platform::AudioLevelCapture> capture_;
-    Gate gate_;
-    Deliver deliver_;
-    std::atomic<int> pattern_{1};
-    std::atomic<int> sensitivity_{kDefaultSensitivity};
-    std::atomic<int> colour_{0};
+    std::unique_ptr<platform::AudioLevelCapture> m_capture;
+    Gate m_gate;
+    Deliver m_deliver;
+    std::atomic<int> m_pattern{1};
+    std::atomic<int> m_sensitivity{kDefaultSensitivity};
+    std::atomic<int> m_colour{0};
 };
 
 // The level of a packet: the tenth value from the end (the first of a shorter packet), as a

@@ -45,15 +45,15 @@ int Count(const std::pair<int, int> (&)[N])
 
 } // namespace
 
-MusicPanel::MusicPanel(std::function<std::wstring(int)> texts) : texts_(std::move(texts)) {}
+MusicPanel::MusicPanel(std::function<std::wstring(int)> texts) : m_texts(std::move(texts)) {}
 
 void MusicPanel::Create(Lumo::MTabLayout& c)
 {
-    for (std::size_t i = 0; i < labels_.size(); ++i) {
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
         auto* t = static_cast<Lumo::MText*>(c.CreateControl(L"MText", kBarLabel + UINT(2 * i), Rect(), L""));
         t->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
         t->SetTextColor(kLabelColour);
-        labels_[i] = t;
+        m_labels[i] = t;
     }
     auto combo = [&](UINT id) {
         auto* box = static_cast<Lumo::MComboBox*>(c.CreateControl(L"MComboBox", id, Rect()));
@@ -69,19 +69,19 @@ void MusicPanel::Create(Lumo::MTabLayout& c)
         s->SetProgress(initial);
         return s;
     };
-    bars_ = combo(kBars);
-    gain_ = slider(kGain, 200, kInitialGain);
-    background_ = combo(kBackground);
-    brightness_ = slider(kBrightness, 100, 100);
-    pattern_ = combo(kPattern);
-    sensitivity_ = slider(kSensitivity, 200, MusicLevelPath::kDefaultSensitivity);
-    interval_ = combo(kInterval);
+    m_bars = combo(kBars);
+    m_gain = slider(kGain, 200, kInitialGain);
+    m_background = combo(kBackground);
+    m_brightness = slider(kBrightness, 100, 100);
+    m_pattern = combo(kPattern);
+    m_sensitivity = slider(kSensitivity, 200, MusicLevelPath::kDefaultSensitivity);
+    m_interval = combo(kInterval);
     for (int i = 0; i < kColourCount; ++i) {
         auto* b = static_cast<Lumo::CColorButton*>(c.CreateControl(L"CColorButton", kColours + UINT(i), Rect()));
         b->SetColor(kLevelColours[i]);
         b->SetGroupName(L"IDC_LIGHT_STC_MUSICCOLORS");
         b->SetControlCheck(i == 0);
-        colours_[size_t(i)] = b;
+        m_colours[size_t(i)] = b;
     }
     ApplyLanguage();
     ShowControls(false, false);
@@ -89,29 +89,29 @@ void MusicPanel::Create(Lumo::MTabLayout& c)
 
 void MusicPanel::Layout(int left, int top)
 {
-    if (!bars_)
+    if (!m_bars)
         return;
     // Family A and family B share the two columns; one of them shows at a time.
     for (int family = 0; family < 2; ++family)
         for (int column = 0; column < 2; ++column) {
             const int x = left + column * kColumnGap;
-            labels_[size_t(family * 4 + column * 2)]->SetRect(Rect(x, top + 6, x + kComboWidth, top + 28));
-            labels_[size_t(family * 4 + column * 2 + 1)]->SetRect(Rect(x, top + 74, x + kComboWidth + 40, top + 96));
+            m_labels[size_t(family * 4 + column * 2)]->SetRect(Rect(x, top + 6, x + kComboWidth, top + 28));
+            m_labels[size_t(family * 4 + column * 2 + 1)]->SetRect(Rect(x, top + 74, x + kComboWidth + 40, top + 96));
         }
     const int x2 = left + kColumnGap;
     auto place = [&](Lumo::MComboBox* box, int x) {
         box->SetRect(Rect(x, top + 32, x + kComboWidth, top + 32 + kComboHeight));
     };
-    place(bars_, left);
-    place(background_, x2);
-    place(pattern_, left);
-    place(interval_, x2);
-    gain_->SetRect(Rect(left, top + 98, left + 220, top + 128));
-    brightness_->SetRect(Rect(x2, top + 98, x2 + 220, top + 128));
-    sensitivity_->SetRect(Rect(left, top + 98, left + 220, top + 128));
+    place(m_bars, left);
+    place(m_background, x2);
+    place(m_pattern, left);
+    place(m_interval, x2);
+    m_gain->SetRect(Rect(left, top + 98, left + 220, top + 128));
+    m_brightness->SetRect(Rect(x2, top + 98, x2 + 220, top + 128));
+    m_sensitivity->SetRect(Rect(left, top + 98, left + 220, top + 128));
     for (int i = 0; i < kColourCount; ++i) {
         const int x = x2 + i * 34;
-        colours_[size_t(i)]->SetRect(Rect(x, top + 98, x + 28, top + 126));
+        m_colours[size_t(i)]->SetRect(Rect(x, top + 98, x + 28, top + 126));
     }
 }
 
@@ -120,97 +120,97 @@ void MusicPanel::FillCombo(Lumo::MComboBox* box, const std::pair<int, int>* item
     const int selection = keepSelection ? box->GetCurSel() : 0;
     box->DelAllItems();
     for (int i = 0; i < count; ++i)
-        box->AddItem(texts_(items[i].first).c_str(), long(items[i].second));
+        box->AddItem(m_texts(items[i].first).c_str(), long(items[i].second));
     box->SetCurSel(selection < 0 ? 0 : selection);
 }
 
 void MusicPanel::ApplyLanguage()
 {
-    if (!bars_)
+    if (!m_bars)
         return;
-    for (std::size_t i = 0; i < labels_.size(); ++i)
-        labels_[i]->SetTitle(texts_(kLabelTexts[i]).c_str());
-    FillCombo(bars_, kBarSchemes, Count(kBarSchemes), true);
-    FillCombo(background_, kBackSchemes, Count(kBackSchemes), true);
-    FillCombo(pattern_, kPatterns, Count(kPatterns), true);
-    if (interval_->GetCount() == 0) {
+    for (std::size_t i = 0; i < m_labels.size(); ++i)
+        m_labels[i]->SetTitle(m_texts(kLabelTexts[i]).c_str());
+    FillCombo(m_bars, kBarSchemes, Count(kBarSchemes), true);
+    FillCombo(m_background, kBackSchemes, Count(kBackSchemes), true);
+    FillCombo(m_pattern, kPatterns, Count(kPatterns), true);
+    if (m_interval->GetCount() == 0) {
         for (const int ms : kIntervals)
-            interval_->AddItem((std::to_wstring(ms) + L"ms").c_str(), long(ms));
-        interval_->SetCurSel(0);
+            m_interval->AddItem((std::to_wstring(ms) + L"ms").c_str(), long(ms));
+        m_interval->SetCurSel(0);
     }
 }
 
 void MusicPanel::ShowControls(bool familyA, bool familyB)
 {
-    for (std::size_t i = 0; i < labels_.size(); ++i)
-        labels_[i]->SetVisible(i < 4 ? familyA : familyB);
-    bars_->SetVisible(familyA);
-    gain_->SetVisible(familyA);
-    background_->SetVisible(familyA);
-    brightness_->SetVisible(familyA);
-    pattern_->SetVisible(familyB);
-    sensitivity_->SetVisible(familyB);
-    interval_->SetVisible(familyB);
-    for (auto* b : colours_)
+    for (std::size_t i = 0; i < m_labels.size(); ++i)
+        m_labels[i]->SetVisible(i < 4 ? familyA : familyB);
+    m_bars->SetVisible(familyA);
+    m_gain->SetVisible(familyA);
+    m_background->SetVisible(familyA);
+    m_brightness->SetVisible(familyA);
+    m_pattern->SetVisible(familyB);
+    m_sensitivity->SetVisible(familyB);
+    m_interval->SetVisible(familyB);
+    for (auto* b : m_colours)
         b->SetVisible(familyB);
 }
 
 void MusicPanel::Load(DataStore& store, const DeviceLayout& layout, const std::wstring& layerName)
 {
-    store_ = &store;
-    familyB_ = layout.deviceType >= 200 && layout.deviceType < 300;
-    settings_ = LoadMusicLayer(store, layout.rgbKeyboard, layerName);
-    if (bars_) {
+    m_store = &store;
+    m_familyB = layout.deviceType >= 200 && layout.deviceType < 300;
+    m_settings = LoadMusicLayer(store, layout.rgbKeyboard, layerName);
+    if (m_bars) {
         // First items, gain 60 and brightness 100 unless the layer says otherwise.
-        bars_->SetCurSel(0);
-        background_->SetCurSel(0);
-        bars_->SelectData(long(settings_.foremode));
-        background_->SelectData(long(settings_.backmode));
-        gain_->SetProgress(settings_.gain / kGainStep);
-        brightness_->SetProgress(settings_.brightness);
+        m_bars->SetCurSel(0);
+        m_background->SetCurSel(0);
+        m_bars->SelectData(long(m_settings.foremode));
+        m_background->SelectData(long(m_settings.backmode));
+        m_gain->SetProgress(m_settings.gain / kGainStep);
+        m_brightness->SetProgress(m_settings.brightness);
     }
-    if (live_)
-        live_->LoadModel(layout, settings_);
+    if (m_live)
+        m_live->LoadModel(layout, m_settings);
 }
 
 void MusicPanel::Show(const LightModeView& view)
 {
-    if (bars_)
-        ShowControls(view.music && !familyB_, view.music && familyB_);
-    if (live_)
-        live_->ShowEffect(view.configFunc);
+    if (m_bars)
+        ShowControls(view.music && !m_familyB, view.music && m_familyB);
+    if (m_live)
+        m_live->ShowEffect(view.configFunc);
 }
 
 void MusicPanel::OnChosen(const LightModeView& view)
 {
-    if (view.music && familyB_)
+    if (view.music && m_familyB)
         TakeLevelChoices();
-    if (view.screen && live_ && !live_->ScreenAvailable())
-        live_->Notify(LiveLighting::kNoDisplayText);
+    if (view.screen && m_live && !m_live->ScreenAvailable())
+        m_live->Notify(LiveLighting::kNoDisplayText);
 }
 
 void MusicPanel::TakeLevelChoices()
 {
-    if (!live_ || !pattern_)
+    if (!m_live || !m_pattern)
         return;
-    MusicLevelPath& level = live_->Level();
-    level.SetPattern(int(pattern_->GetCurData()));
-    level.SetSensitivity(sensitivity_->GetProgress());
-    level.SetInterval(int(interval_->GetCurData()));
-    level.SetColour(colour_);
+    MusicLevelPath& level = m_live->Level();
+    level.SetPattern(int(m_pattern->GetCurData()));
+    level.SetSensitivity(m_sensitivity->GetProgress());
+    level.SetInterval(int(m_interval->GetCurData()));
+    level.SetColour(m_colour);
 }
 
 void MusicPanel::PutSettings()
 {
-    if (live_)
-        live_->SetMusicSettings(settings_);
+    if (m_live)
+        m_live->SetMusicSettings(m_settings);
 }
 
 void MusicPanel::ApplySettings()
 {
     PutSettings();
-    if (store_)
-        StoreMusicLayer(*store_, settings_);
+    if (m_store)
+        StoreMusicLayer(*m_store, m_settings);
 }
 
 bool MusicPanel::OnControlMessage(UINT id, UINT code)
@@ -222,25 +222,25 @@ bool MusicPanel::OnControlMessage(UINT id, UINT code)
     switch (id) {
     case kBars:
         if (click) {
-            settings_.foremode = int(bars_->GetCurData());
+            m_settings.foremode = int(m_bars->GetCurData());
             ApplySettings();
         }
         break;
     case kGain:
         if (moved) {
-            settings_.gain = gain_->GetProgress() * kGainStep;
+            m_settings.gain = m_gain->GetProgress() * kGainStep;
             ApplySettings();
         }
         break;
     case kBackground:
         if (click) {
-            settings_.backmode = int(background_->GetCurData());
+            m_settings.backmode = int(m_background->GetCurData());
             ApplySettings();
         }
         break;
     case kBrightness:
         if (moved) {
-            settings_.brightness = brightness_->GetProgress();
+            m_settings.brightness = m_brightness->GetProgress();
             ApplySettings();
         }
         break;
@@ -252,9 +252,9 @@ bool MusicPanel::OnControlMessage(UINT id, UINT code)
         break;
     default:
         if (id >= kColours && click) {
-            colour_ = int(id - kColours);
+            m_colour = int(id - kColours);
             for (int i = 0; i < kColourCount; ++i)
-                colours_[size_t(i)]->SetControlCheck(i == colour_);
+                m_colours[size_t(i)]->SetControlCheck(i == m_colour);
             TakeLevelChoices();
         }
         break;

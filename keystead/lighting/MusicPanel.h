@@ -48,7 +48,7 @@ public:
     void Layout(int left, int top);
     void ApplyLanguage();
     // null: the controls only keep the store.
-    void SetLiveLighting(LiveLighting* live) { live_ = live; }
+    void SetLiveLighting(LiveLighting* live) { m_live = live; }
 
     // The model's music layer (made when missing) into the controls and the analyser, and the
     // model's key grid to the running lighting.
@@ -60,7 +60,7 @@ public:
     // True when `id` is one of the panel's controls.
     bool OnControlMessage(Lumo::UINT id, Lumo::UINT code);
 
-    const MusicSettings& Settings() const { return settings_; }
+    const MusicSettings& Settings() const { return m_settings; }
 
 private:
     void ShowControls(bool familyA, bool familyB);
@@ -69,21 +69,21 @@ private:
     void ApplySettings();   // ... and into the music layer
     void TakeLevelChoices(); // family B's controls into the loudness path
 
-    std::function<std::wstring(int)> texts_;
-    LiveLighting* live_ = nullptr;
-    DataStore* store_ = nullptr;
-    bool familyB_ = false;
-    MusicSettings settings_;
-    std::array<Lumo::MText*, 8> labels_{}; // 135, 137, ... 149
-    Lumo::MComboBox* bars_ = nullptr;
-    Lumo::MSlider* gain_ = nullptr;
-    Lumo::MComboBox* background_ = nullptr;
-    Lumo::MSlider* brightness_ = nullptr;
-    Lumo::MComboBox* pattern_ = nullptr;
-    Lumo::MSlider* sensitivity_ = nullptr;
-    Lumo::MComboBox* interval_ = nullptr;
-    std::array<Lumo::CColorButton*, kColourCount> colours_{};
-    int colour_ = 0;
+    std::function<std::wstring(int)> m_texts;
+    LiveLighting* m_live = nullptr;
+    DataStore* m_store = nullptr;
+    bool m_familyB = false;
+    MusicSettings m_settings;
+    std::array<Lumo::MText*, 8> m_labels{}; // 135, 137, ... 149
+    Lumo::MComboBox* m_bars = nullptr;
+    Lumo::MSlider* m_gain = nullptr;
+    Lumo::MComboBox* m_background = nullptr;
+    Lumo::MSlider* m_brightness = nullptr;
+    Lumo::MComboBox* m_pattern = nullptr;
+    Lumo::MSlider* m_sensitivity = nullptr;
+    Lumo::MComboBox* m_interval = nullptr;
+    std::array<Lumo::CColorButton*, kColourCount> m_colours{};
+    int m_colour = 0;
 };
 
 } // namespace keystead::lighting

@@ -4,39 +4,39 @@ namespace keystead::lighting {
 
 void PictureMailbox::SetPoster(Poster post)
 {
-    std::lock_guard lock(mutex_);
-    post_ = std::move(post);
+    std::lock_guard lock(m_mutex);
+    m_post = std::move(post);
 }
 
 void PictureMailbox::SetPainter(Painter paint)
 {
-    std::lock_guard lock(mutex_);
-    paint_ = std::move(paint);
+    std::lock_guard lock(m_mutex);
+    m_paint = std::move(paint);
 }
 
 void PictureMailbox::Put(KeyColours colours)
 {
     Poster post;
     {
-        std::lock_guard lock(mutex_);
-        if (painted_ && colours == latest_)
+        std::lock_guard lock(m_mutex);
+        if (m_painted && colours == m_latest)
             return;
-        latest_ = std::move(colours);
-        if (!post_ || !paint_)
+        m_latest = std::move(colours);
+        if (!m_post || !m_paint)
             return;
-        painted_ = true;
-        if (pending_)
+        m_painted = true;
+        if (m_pending)
             return;
-        pending_ = true;
-        post = post_;
+        m_pending = true;
+        post = m_post;
     }
     post([this] { Deliver(); });
 }
 
 void PictureMailbox::Forget()
 {
-    std::lock_guard lock(mutex_);
-    painted_ = false;
+    std::lock_guard lock(m_mutex);
+    m_painted = false;
 }
 
 void PictureMailbox::Deliver()
@@ -44,10 +44,10 @@ void PictureMailbox::Deliver()
     KeyColours colours;
     Painter paint;
     {
-        std::lock_guard lock(mutex_);
-        pending_ = false;
-        colours = latest_;
-        paint = paint_;
+        std::lock_guard lock(m_mutex);
+        m_pending = false;
+        colours = m_latest;
+        paint = m_paint;
     }
     if (paint)
         paint(colours);

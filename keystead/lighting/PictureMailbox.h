@@ -27,12 +27,12 @@ public:
 private:
     void Deliver();
 
-    std::mutex mutex_;
-    Poster post_;
-    Painter paint_;
-    KeyColours latest_;
-    bool pending_ = false; // a hand-over waits to run
-    bool painted_ = false; // latest_ is (or is about to be) on the picture
+    std::mutex m_mutex;
+    Poster m_post;
+    Painter m_paint;
+    KeyColours m_latest;
+    bool m_pending = false; // a hand-over waits to run
+    bool m_painted = false; // m_latest is (or is about to be) on the picture
 };
 
 } // namespace keystead::lighting

@@ -4,7 +4,7 @@
 
 namespace keystead::lighting {
 
-ScreenLight::ScreenLight(platform::ScreenCapture* capture) : capture_(capture) {}
+ScreenLight::ScreenLight(platform::ScreenCapture* capture) : m_capture(capture) {}
 
 ScreenLight::~ScreenLight()
 {
@@ -13,43 +13,43 @@ ScreenLight::~ScreenLight()
 
 void ScreenLight::Start(int columns, int rows)
 {
-    columns_ = std::clamp(columns, 0, kMaxGridColumns);
-    rows_ = std::clamp(rows, 0, kMaxGridRows);
-    thread_.Start(
+    m_columns = std::clamp(columns, 0, kMaxGridColumns);
+    m_rows = std::clamp(rows, 0, kMaxGridRows);
+    m_thread.Start(
         [this] {
-            if (active_)
+            if (m_active)
                 CaptureOnce();
         },
-        [this] { return active_ ? kCaptureMicros : std::int64_t(kIdleMs) * 1000; });
+        [this] { return m_active ? kCaptureMicros : std::int64_t(kIdleMs) * 1000; });
 }
 
 void ScreenLight::Stop()
 {
-    thread_.Stop();
+    m_thread.Stop();
 }
 
 void ScreenLight::SetActive(bool active)
 {
-    active_ = active;
-    thread_.Wake();
+    m_active = active;
+    m_thread.Wake();
 }
 
 bool ScreenLight::CaptureOnce()
 {
-    if (!capture_ || !capture_->Capture(grid_))
+    if (!m_capture || !m_capture->Capture(m_grid))
         return false;
-    const int columns = columns_;
-    const int rows = rows_;
-    std::lock_guard lock(cellMutex_);
+    const int columns = m_columns;
+    const int rows = m_rows;
+    std::lock_guard lock(m_cellMutex);
     std::uint32_t last = 0; // black before the first readable cell
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
             // Cells beyond the 18 × 6 grid repeat the last readable colour of this pass.
             if (c < platform::kScreenGridColumns && r < platform::kScreenGridRows)
-                last = grid_[c * platform::kScreenGridRows + r];
-            cells_[c * kMaxGridRows + r] = last;
+                last = m_grid[c * platform::kScreenGridRows + r];
+            m_cells[c * kMaxGridRows + r] = last;
         }
-    ++passes_;
+    ++m_passes;
     return true;
 }
 
@@ -57,8 +57,8 @@ std::uint32_t ScreenLight::Cell(int column, int row) const
 {
     if (column < 0 || column >= kMaxGridColumns || row < 0 || row >= kMaxGridRows)
         return 0;
-    std::lock_guard lock(cellMutex_);
-    return cells_[column * kMaxGridRows + row];
+    std::lock_guard lock(m_cellMutex);
+    return m_cells[column * kMaxGridRows + row];
 }
 
 } // namespace keystead::lighting

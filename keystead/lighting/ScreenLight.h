@@ -32,24 +32,24 @@ public:
     void Stop();
     // The screen-colour effect is shown.
     void SetActive(bool active);
-    bool Active() const { return active_; }
+    bool Active() const { return m_active; }
 
     // One capture pass into the cells (the thread's step; tests call it directly).
     bool CaptureOnce();
     // The colour (COLORREF) of cell (column, row) of the last pass; black outside the grid.
     std::uint32_t Cell(int column, int row) const;
-    std::uint64_t Passes() const { return passes_; }
+    std::uint64_t Passes() const { return m_passes; }
 
 private:
-    platform::ScreenCapture* capture_;
-    std::atomic<int> columns_{0};
-    std::atomic<int> rows_{0};
-    std::atomic<bool> active_{false};
-    mutable std::mutex cellMutex_;
-    std::array<std::uint32_t, kMaxGridColumns * kMaxGridRows> cells_{}; // column × 8 + row
-    std::atomic<std::uint64_t> passes_{0};
-    platform::ScreenGrid grid_{};
-    platform::PacedThread thread_;
+    platform::ScreenCapture* m_capture;
+    std::atomic<int> m_columns{0};
+    std::atomic<int> m_rows{0};
+    std::atomic<bool> m_active{false};
+    mutable std::mutex m_cellMutex;
+    std::array<std::uint32_t, kMaxGridColumns * kMaxGridRows> m_cells{}; // column × 8 + row
+    std::atomic<std::uint64_t> m_passes{0};
+    platform::ScreenGrid m_grid{};
+    platform::PacedThread m_thread;
 };
 
 } // namespace keystead::lighting

@@ -43,23 +43,23 @@ float Mean(const std::array<float, kColumns>& v, int first, int last)
 
 } // namespace
 
-Spectrum::Spectrum() : fft_(kiss_fftr_alloc(kHistorySize, 0, nullptr, nullptr)) {}
+Spectrum::Spectrum() : m_fft(kiss_fftr_alloc(kHistorySize, 0, nullptr, nullptr)) {}
 
 Spectrum::~Spectrum()
 {
-    kiss_fftr_free(fft_);
+    kiss_fftr_free(m_fft);
 }
 
 void Spectrum::SetSmoothing(int mode, int width)
 {
-    smoothMode_ = mode;
-    smoothWidth_ = std::clamp(width, 1, kColumns / 4);
+    m_smoothMode = mode;
+    m_smoothWidth = std::clamp(width, 1, kColumns / 4);
 }
 
 void Spectrum::Decay()
 {
-    for (float& l : levels_)
-        l = l * float(decay_) / 100.0f;
+    for (float& l : m_levels)
+        l = l * float(m_decay) / 100.0f;
 }
 
 void Spectrum::AddPacket(std::span<const float> values, std::uint32_t frames)
@@ -69,10 +69,10 @@ void Spectrum::AddPacket(std::span<const float> values, std::uint32_t frames)
         float sum = 0;
         for (std::size_t j = g * 4; j < g * 4 + 4; ++j)
             sum += j < values.size() ? values[j] : 0.0f;
-        const float sample = float(sum * 0.25 * 2 * gain_);
+        const float sample = float(sum * 0.25 * 2 * m_gain);
         for (int t = 0; t < 2; ++t) {
-            history_[head_] = sample;
-            head_ = (head_ + 1) % kHistorySize;
+            m_history[m_head] = sample;
+            m_head = (m_head + 1) % kHistorySize;
         }
     }
 }
@@ -80,16 +80,16 @@ void Spectrum::AddPacket(std::span<const float> values, std::uint32_t frames)
 void Spectrum::Analyse()
 {
     const Tables& tables = SharedTables();
-    std::copy(history_.begin() + head_, history_.end(), work_.begin());
-    std::copy(history_.begin(), history_.begin() + head_, work_.begin() + (kHistorySize - head_));
-    if (window_ >= 1 && window_ <= 3)
+    std::copy(m_history.begin() + m_head, m_history.end(), m_work.begin());
+    std::copy(m_history.begin(), m_history.begin() + m_head, m_work.begin() + (kHistorySize - m_head));
+    if (m_window >= 1 && m_window <= 3)
         for (int i = 0; i < kColumns; ++i)
-            work_[i] *= tables.windows[window_ - 1][i];
+            m_work[i] *= tables.windows[m_window - 1][i];
 
     // Real FFT; packed as 256 complex bins with the Nyquist real in bin 0's imaginary part.
-    auto* cpx = reinterpret_cast<kiss_fft_cpx*>(bins_.data());
-    kiss_fftr(fft_, work_.data(), cpx);
-    float* packed = bins_.data();
+    auto* cpx = reinterpret_cast<kiss_fft_cpx*>(m_bins.data());
+    kiss_fftr(m_fft, m_work.data(), cpx);
+    float* packed = m_bins.data();
     packed[1] = cpx[kHistorySize / 2].r;
     for (int i = 0; i < kHistorySize; ++i)
         packed[i] /= float(kHistorySize);
@@ -102,27 +102,27 @@ void Spectrum::Analyse()
         const float im = packed[2 * k + 1];
         const double m = std::sqrt(double(re) * re + double(im) * im);
         const double v = std::min(1.0, 0.5 * std::log10(1.1 * m) + 0.9 * m);
-        float& level = levels_[4 * k];
+        float& level = m_levels[4 * k];
         if (v > level)
             level = float(v);
         if (level < 0)
             level = 0;
-        std::fill(levels_.begin() + 4 * k + 1, levels_.begin() + 4 * k + 4, level);
+        std::fill(m_levels.begin() + 4 * k + 1, m_levels.begin() + 4 * k + 4, level);
     }
     Smooth();
     for (int i = 0; i < kColumns; ++i)
-        out_[i] = float(out_[i] + (levels_[i] - out_[i]) * easing_);
+        m_out[i] = float(m_out[i] + (m_levels[i] - m_out[i]) * m_easing);
 }
 
 void Spectrum::Smooth()
 {
-    const int n = smoothWidth_;
-    std::array<float, kColumns>& v = levels_;
-    if (smoothMode_ == 0) {
+    const int n = m_smoothWidth;
+    std::array<float, kColumns>& v = m_levels;
+    if (m_smoothMode == 0) {
         for (int start = 0; start < kColumns - n; start += n)
             std::fill(v.begin() + start, v.begin() + start + n, Mean(v, start, start + n - 1));
         std::fill(v.end() - n, v.end(), Mean(v, kColumns - n, kColumns - 1));
-    } else if (smoothMode_ == 1) {
+    } else if (m_smoothMode == 1) {
         for (int i = 0; i < n; ++i) {
             v[i] = Mean(v, 0, n + i);
             v[kColumns - 1 - i] = Mean(v, kColumns - 1 - n - i, kColumns - 1);

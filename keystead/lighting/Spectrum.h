@@ -22,12 +22,12 @@ public:
     Spectrum(const Spectrum&) = delete;
     Spectrum& operator=(const Spectrum&) = delete;
 
-    void SetGain(double gain) { gain_ = gain; }
-    double Gain() const { return gain_; }
-    void SetWindow(int window) { window_ = window; }
+    void SetGain(double gain) { m_gain = gain; }
+    double Gain() const { return m_gain; }
+    void SetWindow(int window) { m_window = window; }
     void SetSmoothing(int mode, int width);
-    void SetDecay(int percent) { decay_ = percent; }
-    void SetEasing(double easing) { easing_ = easing; }
+    void SetDecay(int percent) { m_decay = percent; }
+    void SetEasing(double easing) { m_easing = easing; }
 
     // Start of a frame: every level keeps decay percent of itself.
     void Decay();
@@ -37,25 +37,25 @@ public:
     // FFT of the history, levels of the 64 lowest bins (four columns each), smoothing, easing.
     void Analyse();
 
-    const std::array<float, kColumns>& Levels() const { return levels_; }
-    const std::array<float, kColumns>& Output() const { return out_; }
+    const std::array<float, kColumns>& Levels() const { return m_levels; }
+    const std::array<float, kColumns>& Output() const { return m_out; }
 
 private:
     void Smooth();
 
-    std::array<float, kHistorySize> history_{}; // a ring: the oldest value at head_
-    int head_ = 0;
-    std::array<float, kColumns> levels_{};
-    std::array<float, kColumns> out_{};
-    std::array<float, kHistorySize> work_{};
-    std::array<float, (kHistorySize / 2 + 1) * 2> bins_{};
-    kiss_fftr_state* fft_ = nullptr;
-    double gain_ = 300;
-    int decay_ = 80;
-    int smoothMode_ = 1;
-    int smoothWidth_ = 8;
-    int window_ = 1;
-    double easing_ = 1.0;
+    std::array<float, kHistorySize> m_history{}; // a ring: the oldest value at m_head
+    int m_head = 0;
+    std::array<float, kColumns> m_levels{};
+    std::array<float, kColumns> m_out{};
+    std::array<float, kHistorySize> m_work{};
+    std::array<float, (kHistorySize / 2 + 1) * 2> m_bins{};
+    kiss_fftr_state* m_fft = nullptr;
+    double m_gain = 300;
+    int m_decay = 80;
+    int m_smoothMode = 1;
+    int m_smoothWidth = 8;
+    int m_window = 1;
+    double m_easing = 1.0;
 };
 
 } // namespace keystead::lighting

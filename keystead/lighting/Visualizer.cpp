@@ -6,7 +6,7 @@
 
 namespace keystead::lighting {
 
-Visualizer::Visualizer(platform::AudioLoopback* source) : source_(source) {}
+Visualizer::Visualizer(platform::AudioLoopback* source) : m_source(source) {}
 
 Visualizer::~Visualizer()
 {
@@ -15,62 +15,62 @@ Visualizer::~Visualizer()
 
 void Visualizer::SetSettings(const MusicSettings& settings)
 {
-    std::lock_guard lock(settingsMutex_);
-    settings_ = settings;
+    std::lock_guard lock(m_settingsMutex);
+    m_settings = settings;
 }
 
 MusicSettings Visualizer::Settings() const
 {
-    std::lock_guard lock(settingsMutex_);
-    return settings_;
+    std::lock_guard lock(m_settingsMutex);
+    return m_settings;
 }
 
 void Visualizer::SetMusicOn(bool on)
 {
-    musicOn_ = on;
-    thread_.Wake(); // leave the idle wait at once
+    m_musicOn = on;
+    m_thread.Wake(); // leave the idle wait at once
 }
 
 void Visualizer::Start()
 {
-    thread_.Start([this] { RenderFrame(); },
-        [this] { return std::int64_t(musicOn_ ? kFrameMs : kIdleMs) * 1000; });
+    m_thread.Start([this] { RenderFrame(); },
+        [this] { return std::int64_t(m_musicOn ? kFrameMs : kIdleMs) * 1000; });
 }
 
 void Visualizer::Stop()
 {
-    thread_.Stop();
+    m_thread.Stop();
 }
 
 void Visualizer::RenderFrame()
 {
     const MusicSettings s = Settings();
-    spectrum_.SetGain(s.gain);
-    spectrum_.Decay();
-    if (source_)
-        source_->Drain([this](std::span<const float> values, std::uint32_t frames) {
-            spectrum_.AddPacket(values, frames);
+    m_spectrum.SetGain(s.gain);
+    m_spectrum.Decay();
+    if (m_source)
+        m_source->Drain([this](std::span<const float> values, std::uint32_t frames) {
+            m_spectrum.AddPacket(values, frames);
         });
-    spectrum_.Analyse();
+    m_spectrum.Analyse();
 
-    hue_ = std::fmod(hue_, 360.0);
-    if (hue_ < 0)
-        hue_ += 360;
-    DrawScheme(s.backmode, s.brightness, hue_, background_);
-    DrawScheme(s.foremode, 100, hue_, bars_);
+    m_hue = std::fmod(m_hue, 360.0);
+    if (m_hue < 0)
+        m_hue += 360;
+    DrawScheme(s.backmode, s.brightness, m_hue, m_background);
+    DrawScheme(s.foremode, 100, m_hue, m_bars);
 
     int target = 0;
     {
-        std::lock_guard lock(frameMutex_);
-        target = 1 - published_;
+        std::lock_guard lock(m_frameMutex);
+        target = 1 - m_published;
     }
-    ComposeMusicFrame(spectrum_.Output(), bars_, background_, frames_[target]);
+    ComposeMusicFrame(m_spectrum.Output(), m_bars, m_background, m_frames[target]);
     {
-        std::lock_guard lock(frameMutex_);
-        published_ = target;
+        std::lock_guard lock(m_frameMutex);
+        m_published = target;
     }
-    ++frameCount_;
-    hue_ += kHueSpeed / 100;
+    ++m_frameCount;
+    m_hue += kHueSpeed / 100;
 }
 
 void ComposeMusicFrame(const std::array<float, kColumns>& out, const MusicImage& bars, const MusicImage& background,
@@ -93,8 +93,8 @@ void ComposeMusicFrame(const std::array<float, kColumns>& out, const MusicImage&
 
 void Visualizer::Sample(std::span<const ImagePoint> points, std::span<std::uint32_t> colours) const
 {
-    std::lock_guard lock(frameMutex_);
-    const MusicImage& frame = frames_[published_];
+    std::lock_guard lock(m_frameMutex);
+    const MusicImage& frame = m_frames[m_published];
     for (std::size_t i = 0; i < points.size() && i < colours.size(); ++i) {
         const ImagePoint p = points[i];
         const bool inside = p.x >= 0 && p.x < kImageWidth && p.y >= 0 && p.y < kImageHeight;
@@ -104,8 +104,8 @@ void Visualizer::Sample(std::span<const ImagePoint> points, std::span<std::uint3
 
 MusicImage Visualizer::Frame() const
 {
-    std::lock_guard lock(frameMutex_);
-    return frames_[published_];
+    std::lock_guard lock(m_frameMutex);
+    return m_frames[m_published];
 }
 
 ImagePoint MusicSamplePoint(int row, int column, int rows, int columns)

@@ -48,7 +48,7 @@ public:
     MusicSettings Settings() const;
     // Music lighting shown: frames every 15 ms instead of 500 ms.
     void SetMusicOn(bool on);
-    bool MusicOn() const { return musicOn_; }
+    bool MusicOn() const { return m_musicOn; }
 
     // The render thread; Stop waits for it to end.
     void Start();
@@ -62,26 +62,26 @@ public:
     void Sample(std::span<const ImagePoint> points, std::span<std::uint32_t> colours) const;
     // A copy of the published frame.
     MusicImage Frame() const;
-    const Spectrum& Analyser() const { return spectrum_; }
-    double Hue() const { return hue_; }
+    const Spectrum& Analyser() const { return m_spectrum; }
+    double Hue() const { return m_hue; }
     // Frames published since the start (for waiting in tests).
-    std::uint64_t FrameCount() const { return frameCount_; }
+    std::uint64_t FrameCount() const { return m_frameCount; }
 
 private:
 
-    platform::AudioLoopback* source_;
-    Spectrum spectrum_;
-    mutable std::mutex settingsMutex_;
-    MusicSettings settings_;
-    std::atomic<bool> musicOn_{false};
-    double hue_ = 0;
-    MusicImage background_{};
-    MusicImage bars_{};
-    std::array<MusicImage, 2> frames_{};
-    int published_ = 0;                 // under frameMutex_
-    mutable std::mutex frameMutex_;     // the published index and readers of that buffer
-    std::atomic<std::uint64_t> frameCount_{0};
-    platform::PacedThread thread_;
+    platform::AudioLoopback* m_source;
+    Spectrum m_spectrum;
+    mutable std::mutex m_settingsMutex;
+    MusicSettings m_settings;
+    std::atomic<bool> m_musicOn{false};
+    double m_hue = 0;
+    MusicImage m_background{};
+    MusicImage m_bars{};
+    std::array<MusicImage, 2> m_frames{};
+    int m_published = 0;                 // under m_frameMutex
+    mutable std::mutex m_frameMutex;     // the published index and readers of that buffer
+    std::atomic<std::uint64_t> m_frameCount{0};
+    platform::PacedThread m_thread;
 };
 
 // The frame: in rows 1 to 63 column x shows the bar where (64 − y) / 64 < out[x], else the

@@ -10,18 +10,18 @@ namespace keystead::macros {
 
 void MacroEventList::Show(const std::vector<MacroRecordData>& rows)
 {
-    list_.DeleteAllItems();
+    m_list.DeleteAllItems();
     for (const MacroRecordData& row : rows)
-        list_.AddString(row.desc, row.type, row.value, row.delay_time);
-    list_.SetCurSel(-1);
+        m_list.AddString(row.desc, row.type, row.value, row.delay_time);
+    m_list.SetCurSel(-1);
 }
 
-void MacroEventList::Clear() { list_.DeleteAllItems(); }
+void MacroEventList::Clear() { m_list.DeleteAllItems(); }
 
 std::vector<MacroRecordData> MacroEventList::Rows(int macroId) const
 {
     std::vector<MacroRecordData> rows;
-    for (const Lumo::RecordItem* item : list_.GetRecordItems()) {
+    for (const Lumo::RecordItem* item : m_list.GetRecordItems()) {
         MacroRecordData row;
         row.macro_id = macroId;
         row.type = item->action;
@@ -34,9 +34,9 @@ std::vector<MacroRecordData> MacroEventList::Rows(int macroId) const
     return rows;
 }
 
-int MacroEventList::Count() const { return list_.GetItemCount(); }
+int MacroEventList::Count() const { return m_list.GetItemCount(); }
 
-int MacroEventList::Selected() const { return list_.GetCurSel(); }
+int MacroEventList::Selected() const { return m_list.GetCurSel(); }
 
 bool MacroEventList::MoveSelected(int step)
 {
@@ -45,9 +45,9 @@ bool MacroEventList::MoveSelected(int step)
         return false;
     const int target = row + step;
     if (target >= 0 && target < Count()) {
-        list_.SwapItem(row, target);
-        list_.SetCurSel(target);
-        list_.UpdateControl(1);
+        m_list.SwapItem(row, target);
+        m_list.SetCurSel(target);
+        m_list.UpdateControl(1);
     }
     return true;
 }
@@ -57,28 +57,28 @@ bool MacroEventList::DeleteSelected()
     const int row = Selected();
     if (row < 0)
         return false;
-    list_.DeleteItem(row);
-    list_.SetCurSel(std::min(row, Count() - 1));
+    m_list.DeleteItem(row);
+    m_list.SetCurSel(std::min(row, Count() - 1));
     return true;
 }
 
 void MacroEventList::SetDelay(int index, int delay)
 {
-    const std::vector<Lumo::RecordItem*> items = list_.GetRecordItems();
+    const std::vector<Lumo::RecordItem*> items = m_list.GetRecordItems();
     if (index < 0 || index >= int(items.size()))
         return;
     items[size_t(index)]->delay = delay;
-    list_.UpdateControl(1);
+    m_list.UpdateControl(1);
 }
 
 void MacroEventList::ClampDelay(int index, int most)
 {
-    const std::vector<Lumo::RecordItem*> items = list_.GetRecordItems();
+    const std::vector<Lumo::RecordItem*> items = m_list.GetRecordItems();
     if (index >= 0 && index < int(items.size()))
         SetDelay(index, std::clamp(items[size_t(index)]->delay, 0, most));
 }
 
-void MacroEventList::Append(const RecordedEvent& event) { list_.AddString(event.name, event.type, event.code, event.delay); }
+void MacroEventList::Append(const RecordedEvent& event) { m_list.AddString(event.name, event.type, event.code, event.delay); }
 
 void MacroEventList::InsertKeyPair(int place, const std::wstring& name, int code)
 {
@@ -93,7 +93,7 @@ void MacroEventList::InsertKeyPair(int place, const std::wstring& name, int code
     release.type = MacroEventType::KeyUp;
     rows.insert(rows.begin() + place, {press, release});
     Show(rows);
-    list_.SetCurSel(place + 1);
+    m_list.SetCurSel(place + 1);
 }
 
 } // namespace keystead::macros

@@ -16,7 +16,7 @@ namespace keystead::macros {
 // page writes back to the store after every change.
 class MacroEventList {
 public:
-    explicit MacroEventList(Lumo::CRecordList& list) : list_(list) {}
+    explicit MacroEventList(Lumo::CRecordList& list) : m_list(list) {}
 
     void Show(const std::vector<MacroRecordData>& rows);
     void Clear();
@@ -39,7 +39,7 @@ public:
     void InsertKeyPair(int place, const std::wstring& name, int code);
 
 private:
-    Lumo::CRecordList& list_;
+    Lumo::CRecordList& m_list;
 };
 
 } // namespace keystead::macros

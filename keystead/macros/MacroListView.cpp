@@ -8,8 +8,8 @@ namespace keystead::macros {
 
 void MacroListView::Attach(Lumo::DListBox* list, SelectionHandler onSelection)
 {
-    list_ = list;
-    onSelection_ = std::move(onSelection);
+    m_list = list;
+    m_onSelection = std::move(onSelection);
 }
 
 std::wstring MacroListView::DisplayName(const std::wstring& storedName)
@@ -19,53 +19,53 @@ std::wstring MacroListView::DisplayName(const std::wstring& storedName)
 
 void MacroListView::DeleteAllItems()
 {
-    if (list_)
-        list_->DeleteAllItems();
+    if (m_list)
+        m_list->DeleteAllItems();
 }
 
 int MacroListView::AddString(const std::wstring& text, long data, int image)
 {
-    return list_ ? list_->AddString(DisplayName(text).c_str(), data, image) : -1;
+    return m_list ? m_list->AddString(DisplayName(text).c_str(), data, image) : -1;
 }
 
-bool MacroListView::DeleteItem(int index) { return list_ && list_->DeleteItem(index) != 0; }
+bool MacroListView::DeleteItem(int index) { return m_list && m_list->DeleteItem(index) != 0; }
 
-int MacroListView::GetItemCount() const { return list_ ? list_->GetItemCount() : 0; }
+int MacroListView::GetItemCount() const { return m_list ? m_list->GetItemCount() : 0; }
 
-std::wstring MacroListView::GetItemText(int index) const { return list_ ? list_->GetItemText(index) : std::wstring(); }
+std::wstring MacroListView::GetItemText(int index) const { return m_list ? m_list->GetItemText(index) : std::wstring(); }
 
-long MacroListView::GetItemData(int index) const { return list_ ? list_->GetItemData(index) : 0; }
+long MacroListView::GetItemData(int index) const { return m_list ? m_list->GetItemData(index) : 0; }
 
 void MacroListView::ModifyItemString(int index, const std::wstring& text)
 {
-    if (list_)
-        list_->ModifyItemString(index, DisplayName(text).c_str());
+    if (m_list)
+        m_list->ModifyItemString(index, DisplayName(text).c_str());
 }
 
 bool MacroListView::SetCurSel(int index)
 {
-    if (!list_)
+    if (!m_list)
         return false;
-    const bool selected = list_->SetCurSel(index) != 0;
-    if (onSelection_)
-        onSelection_();
+    const bool selected = m_list->SetCurSel(index) != 0;
+    if (m_onSelection)
+        m_onSelection();
     return selected;
 }
 
-int MacroListView::GetCurSel() const { return list_ ? list_->GetCurSel() : -1; }
+int MacroListView::GetCurSel() const { return m_list ? m_list->GetCurSel() : -1; }
 
 int MacroListView::SetCurData(long data)
 {
-    const int index = list_ ? list_->SetCurData(data) : -1;
-    if (list_ && onSelection_)
-        onSelection_();
+    const int index = m_list ? m_list->SetCurData(data) : -1;
+    if (m_list && m_onSelection)
+        m_onSelection();
     return index;
 }
 
 void MacroListView::ShowEdit()
 {
-    if (list_)
-        list_->ShowEdit();
+    if (m_list)
+        m_list->ShowEdit();
 }
 
 } // namespace keystead::macros

@@ -36,8 +36,8 @@ public:
     static std::wstring DisplayName(const std::wstring& storedName);
 
 private:
-    Lumo::DListBox* list_ = nullptr;
-    SelectionHandler onSelection_;
+    Lumo::DListBox* m_list = nullptr;
+    SelectionHandler m_onSelection;
 };
 
 } // namespace keystead::macros

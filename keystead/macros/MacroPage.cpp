@@ -47,35 +47,35 @@ int ReadNumber(const std::wstring& text) { return static_cast<int>(std::wcstol(t
 } // namespace
 
 MacroPage::MacroPage(DataStore& store, MacroPageHost& host, MillisecondClock clock)
-    : store_(store), host_(host), recorder_(*this, std::move(clock))
+    : m_store(store), m_host(host), m_recorder(*this, std::move(clock))
 {
-    recorder_.LoadIgnoredKeys();
+    m_recorder.LoadIgnoredKeys();
 }
 
-MacroPage::~MacroPage() { list_.Attach(nullptr, nullptr); }
+MacroPage::~MacroPage() { m_list.Attach(nullptr, nullptr); }
 
 void MacroPage::Create(Lumo::MTabLayout& container, Rect client)
 {
-    if (!controls_.Create(container))
+    if (!m_controls.Create(container))
         return; // an inert page: every handler checks Ready()
-    events_ = std::make_unique<MacroEventList>(*controls_.events);
-    list_.Attach(controls_.macros, [this] { ShowMacro(); });
+    m_events = std::make_unique<MacroEventList>(*m_controls.events);
+    m_list.Attach(m_controls.macros, [this] { ShowMacro(); });
     ApplyLanguage();
     Layout(client);
     Reload();
 }
 
-void MacroPage::Layout(Rect) { controls_.Place(); }
+void MacroPage::Layout(Rect) { m_controls.Place(); }
 
 void MacroPage::ApplyLanguage()
 {
     if (!Ready())
         return;
-    controls_.ApplyTexts();
-    for (int row = 0; row < list_.GetItemCount(); ++row) {
+    m_controls.ApplyTexts();
+    for (int row = 0; row < m_list.GetItemCount(); ++row) {
         MacroData macro;
-        if (store_.GetMacro(int(list_.GetItemData(row)), macro))
-            list_.ModifyItemString(row, macro.name);
+        if (m_store.GetMacro(int(m_list.GetItemData(row)), macro))
+            m_list.ModifyItemString(row, macro.name);
     }
 }
 
@@ -83,26 +83,26 @@ void MacroPage::Reload()
 {
     if (!Ready())
         return;
-    copySource_ = 0;
-    list_.DeleteAllItems();
-    events_->Clear();
+    m_copySource = 0;
+    m_list.DeleteAllItems();
+    m_events->Clear();
     std::vector<MacroData> all;
-    store_.GetMacros(all);
+    m_store.GetMacros(all);
     for (const MacroData& macro : all)
-        list_.AddString(macro.name, macro.macro_id, 0);
-    list_.SetCurSel(all.empty() ? -1 : 0); // shows it
+        m_list.AddString(macro.name, macro.macro_id, 0);
+    m_list.SetCurSel(all.empty() ? -1 : 0); // shows it
 }
 
 int MacroPage::SelectedMacroId() const
 {
-    const int row = list_.GetCurSel();
-    return row < 0 ? 0 : int(list_.GetItemData(row));
+    const int row = m_list.GetCurSel();
+    return row < 0 ? 0 : int(m_list.GetItemData(row));
 }
 
 std::vector<std::wstring> MacroPage::StoredNames() const
 {
     std::vector<MacroData> all;
-    store_.GetMacros(all);
+    m_store.GetMacros(all);
     std::vector<std::wstring> names;
     for (const MacroData& macro : all)
         names.push_back(macro.name);
@@ -119,16 +119,16 @@ bool MacroPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM lParam)
     case kMacroList:
         if (code == Lumo::MN_CLICK)
             ShowMacro();
-        else if (code == Lumo::MN_RCLICK && copySource_ > 0)
+        else if (code == Lumo::MN_RCLICK && m_copySource > 0)
             OpenPasteMenu();
         else if (code == Lumo::MN_EDITEND)
             RenameFromList(int(lParam)); // (0, row)
         return true;
     case kKeyField:
-        if (code == Lumo::MN_EDITBEGIN && recorder_.CaptureMode() == MacroRecorder::kIdle)
-            recorder_.SetCaptureMode(MacroRecorder::kKeyField);
-        else if (code == Lumo::MN_EDITEND && recorder_.CaptureMode() == MacroRecorder::kKeyField)
-            recorder_.SetCaptureMode(MacroRecorder::kIdle);
+        if (code == Lumo::MN_EDITBEGIN && m_recorder.CaptureMode() == MacroRecorder::kIdle)
+            m_recorder.SetCaptureMode(MacroRecorder::kKeyField);
+        else if (code == Lumo::MN_EDITEND && m_recorder.CaptureMode() == MacroRecorder::kKeyField)
+            m_recorder.SetCaptureMode(MacroRecorder::kIdle);
         return true;
     case kPlayTimes:
         if (code == Lumo::MN_EDITEND)
@@ -136,7 +136,7 @@ bool MacroPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM lParam)
         return true;
     case kEventList:
         if (code == Lumo::MN_EDITEND) {
-            events_->ClampDelay(int(lParam), kMaxRecordedDelayMs);
+            m_events->ClampDelay(int(lParam), kMaxRecordedDelayMs);
             SaveEvents();
         }
         return true;
@@ -158,32 +158,32 @@ void MacroPage::OnClick(UINT id)
     case kAddMacro: AddMacro(); break;
     case kDeleteMacro: DeleteMacro(); break;
     case kCopyMacro:
-        copySource_ = SelectedMacroId();
+        m_copySource = SelectedMacroId();
         Paste();
         break;
     case kRenameMacro:
         if (SelectedMacroId() > 0)
-            list_.ShowEdit();
+            m_list.ShowEdit();
         break;
     case kRecordedDelays:
     case kNoDelays:
     case kFixedDelay:
-        controls_.fixedDelay->SetEnabled(id == kFixedDelay);
+        m_controls.fixedDelay->SetEnabled(id == kFixedDelay);
         break;
-    case kStartRecording: recorder_.StartRecording(); break;
-    case kStopRecording: recorder_.StopRecording(); break;
+    case kStartRecording: m_recorder.StartRecording(); break;
+    case kStopRecording: m_recorder.StopRecording(); break;
     case kMoveUp:
     case kMoveDown:
-        if (SelectedMacroId() > 0 && events_->MoveSelected(id == kMoveUp ? -1 : 1))
+        if (SelectedMacroId() > 0 && m_events->MoveSelected(id == kMoveUp ? -1 : 1))
             SaveEvents();
         break;
     case kDeleteEvent:
-        if (SelectedMacroId() > 0 && events_->DeleteSelected())
+        if (SelectedMacroId() > 0 && m_events->DeleteSelected())
             SaveEvents();
         break;
     case kInsert: InsertEvents(); break;
     case kImportMacro: ImportMacro(); break;
-    case kExportMacro: host_.ExportMacro(); break;
+    case kExportMacro: m_host.ExportMacro(); break;
     case kSaveEvents: SaveEvents(); break;
     default: break;
     }
@@ -191,127 +191,127 @@ void MacroPage::OnClick(UINT id)
 
 void MacroPage::ShowMacro()
 {
-    events_->Clear();
-    controls_.position->SetCurSel(0);
+    m_events->Clear();
+    m_controls.position->SetCurSel(0);
     ShowInsertField(kInsertKey);
-    controls_.playTimes->SetTitle(L"1");
+    m_controls.playTimes->SetTitle(L"1");
     SelectDelayMode(MacroDelayType::Recorded);
-    controls_.fixedDelay->SetTitle(std::to_wstring(kDefaultFixedDelay).c_str());
-    copySource_ = 0;
+    m_controls.fixedDelay->SetTitle(std::to_wstring(kDefaultFixedDelay).c_str());
+    m_copySource = 0;
     const int id = SelectedMacroId();
     MacroData macro;
-    if (id <= 0 || !store_.GetMacro(id, macro)) {
+    if (id <= 0 || !m_store.GetMacro(id, macro)) {
         EnableControls(false);
         return;
     }
     EnableControls(true);
-    controls_.playTimes->SetTitle(std::to_wstring(macro.play_times).c_str());
+    m_controls.playTimes->SetTitle(std::to_wstring(macro.play_times).c_str());
     SelectDelayMode(macro.delay_type);
     if (macro.delay_type == MacroDelayType::Fixed)
-        controls_.fixedDelay->SetTitle(std::to_wstring(macro.delay_time).c_str());
+        m_controls.fixedDelay->SetTitle(std::to_wstring(macro.delay_time).c_str());
     std::vector<MacroRecordData> rows;
-    store_.GetMacroEvents(id, rows);
-    events_->Show(rows);
+    m_store.GetMacroEvents(id, rows);
+    m_events->Show(rows);
 }
 
 void MacroPage::SelectDelayMode(int mode)
 {
     const int index = (mode >= 1 && mode <= 3) ? mode - 1 : 0;
-    controls_.delayRadios[index]->SetCheck(1);
-    controls_.fixedDelay->SetEnabled(index == 2 ? 1 : 0);
+    m_controls.delayRadios[index]->SetCheck(1);
+    m_controls.fixedDelay->SetEnabled(index == 2 ? 1 : 0);
 }
 
 void MacroPage::ShowInsertField(UINT radio)
 {
-    controls_.insertRadios[radio - kInsertKey]->SetCheck(1);
-    controls_.keyField->SetVisible(radio == kInsertKey);
-    controls_.mouse->SetVisible(radio == kInsertMouse);
-    controls_.delayField->SetVisible(radio == kInsertDelay);
+    m_controls.insertRadios[radio - kInsertKey]->SetCheck(1);
+    m_controls.keyField->SetVisible(radio == kInsertKey);
+    m_controls.mouse->SetVisible(radio == kInsertMouse);
+    m_controls.delayField->SetVisible(radio == kInsertDelay);
     if (radio == kInsertKey) {
-        controls_.keyField->SetTitle(L"");
-        capturedKey_ = 0;
+        m_controls.keyField->SetTitle(L"");
+        m_capturedKey = 0;
     } else if (radio == kInsertMouse) {
-        controls_.mouse->SetCurSel(0);
+        m_controls.mouse->SetCurSel(0);
     } else {
-        controls_.delayField->SetTitle(L"");
+        m_controls.delayField->SetTitle(L"");
     }
 }
 
 void MacroPage::AddMacro()
 {
     const std::wstring name = MakeDefaultMacroName(Text(kMacroStemText), StoredNames());
-    const int id = store_.AddMacro(name);
+    const int id = m_store.AddMacro(name);
     if (id > 0)
-        list_.SetCurSel(list_.AddString(name, id, 0));
+        m_list.SetCurSel(m_list.AddString(name, id, 0));
 }
 
 void MacroPage::DeleteMacro()
 {
     const int id = SelectedMacroId();
-    if (id <= 0 || !store_.DeleteMacro(id))
+    if (id <= 0 || !m_store.DeleteMacro(id))
         return;
-    const int row = list_.GetCurSel();
-    list_.DeleteItem(row);
-    host_.KeyTableChanged();
-    list_.SetCurSel(list_.GetItemCount() > 0 ? std::max(row - 1, 0) : -1);
+    const int row = m_list.GetCurSel();
+    m_list.DeleteItem(row);
+    m_host.KeyTableChanged();
+    m_list.SetCurSel(m_list.GetItemCount() > 0 ? std::max(row - 1, 0) : -1);
 }
 
 void MacroPage::Paste()
 {
     MacroData source;
-    if (copySource_ <= 0 || !store_.GetMacro(copySource_, source))
+    if (m_copySource <= 0 || !m_store.GetMacro(m_copySource, source))
         return;
-    const int id = DuplicateMacro(store_, copySource_, StoredNames());
+    const int id = DuplicateMacro(m_store, m_copySource, StoredNames());
     MacroData copy;
-    if (id > 0 && store_.GetMacro(id, copy))
-        list_.AddString(copy.name, id, 0);
+    if (id > 0 && m_store.GetMacro(id, copy))
+        m_list.AddString(copy.name, id, 0);
 }
 
 void MacroPage::ImportMacro()
 {
-    if (host_.ImportMacro())
-        list_.SetCurSel(list_.GetItemCount() - 1); // the import is appended
+    if (m_host.ImportMacro())
+        m_list.SetCurSel(m_list.GetItemCount() - 1); // the import is appended
 }
 
 void MacroPage::RenameFromList(int row)
 {
-    const int id = row >= 0 && row < list_.GetItemCount() ? int(list_.GetItemData(row)) : 0;
+    const int id = row >= 0 && row < m_list.GetItemCount() ? int(m_list.GetItemData(row)) : 0;
     MacroData macro;
-    if (id <= 0 || !store_.GetMacro(id, macro))
+    if (id <= 0 || !m_store.GetMacro(id, macro))
         return;
-    const std::wstring text = list_.GetItemText(row);
+    const std::wstring text = m_list.GetItemText(row);
     int refusal = 0;
     if (IsBlockedName(text))
         refusal = kBlockedNameText;
-    else if (text.empty() || !store_.RenameMacro(id, text))
+    else if (text.empty() || !m_store.RenameMacro(id, text))
         refusal = kEmptyNameText;
     if (refusal == 0)
         return;
-    host_.ShowMessageBox(Text(refusal), Text(kMacroStemText), 0);
-    list_.ModifyItemString(row, macro.name);
+    m_host.ShowMessageBox(Text(refusal), Text(kMacroStemText), 0);
+    m_list.ModifyItemString(row, macro.name);
 }
 
 void MacroPage::SaveSettings()
 {
     const int id = SelectedMacroId();
     MacroData macro;
-    if (id <= 0 || !store_.GetMacro(id, macro))
+    if (id <= 0 || !m_store.GetMacro(id, macro))
         return;
-    const int typed = ReadNumber(controls_.playTimes->GetTitle());
+    const int typed = ReadNumber(m_controls.playTimes->GetTitle());
     macro.play_times = std::clamp(typed, kMinPlayTimes, kMaxPlayTimes);
     if (macro.play_times != typed)
-        controls_.playTimes->SetTitle(std::to_wstring(macro.play_times).c_str());
+        m_controls.playTimes->SetTitle(std::to_wstring(macro.play_times).c_str());
     macro.delay_type = DelayMode();
     macro.delay_time = macro.delay_type == MacroDelayType::Fixed ? ReadNumber(FixedDelayText()) : kDefaultFixedDelay;
-    if (store_.UpdateMacroSettings(macro))
-        host_.KeyTableChanged();
+    if (m_store.UpdateMacroSettings(macro))
+        m_host.KeyTableChanged();
 }
 
 void MacroPage::SaveEvents()
 {
     const int id = SelectedMacroId();
-    if (id > 0 && store_.ReplaceMacroEvents(id, events_->Rows(id)))
-        host_.KeyTableChanged();
+    if (id > 0 && m_store.ReplaceMacroEvents(id, m_events->Rows(id)))
+        m_host.KeyTableChanged();
 }
 
 // Puts the insert panel's key (a press and a release), mouse button (the same) or delay (the
@@ -320,76 +320,76 @@ void MacroPage::InsertEvents()
 {
     if (SelectedMacroId() <= 0)
         return;
-    const int selected = events_->Selected();
-    const bool atEnd = controls_.position->GetCurSel() == kAtTheEnd || selected < 0;
-    const int place = atEnd ? events_->Count() : selected + 1;
-    if (controls_.delayField->IsVisible()) {
-        const std::wstring typed = controls_.delayField->GetTitle();
+    const int selected = m_events->Selected();
+    const bool atEnd = m_controls.position->GetCurSel() == kAtTheEnd || selected < 0;
+    const int place = atEnd ? m_events->Count() : selected + 1;
+    if (m_controls.delayField->IsVisible()) {
+        const std::wstring typed = m_controls.delayField->GetTitle();
         if (typed.empty() || place == 0)
             return;
-        events_->SetDelay(place - 1, std::clamp(ReadNumber(typed), 0, kMaxRecordedDelayMs));
+        m_events->SetDelay(place - 1, std::clamp(ReadNumber(typed), 0, kMaxRecordedDelayMs));
         SaveEvents();
         return;
     }
     std::wstring name;
     int code = 0;
-    if (controls_.keyField->IsVisible()) {
-        name = controls_.keyField->GetTitle();
-        code = capturedKey_;
-    } else if (controls_.mouse->GetCurSel() >= 0) {
-        name = Text(kFirstMouseText + controls_.mouse->GetCurSel());
-        code = int(controls_.mouse->GetCurData());
+    if (m_controls.keyField->IsVisible()) {
+        name = m_controls.keyField->GetTitle();
+        code = m_capturedKey;
+    } else if (m_controls.mouse->GetCurSel() >= 0) {
+        name = Text(kFirstMouseText + m_controls.mouse->GetCurSel());
+        code = int(m_controls.mouse->GetCurData());
     }
     if (code == 0)
         return;
-    events_->InsertKeyPair(place, name, code);
+    m_events->InsertKeyPair(place, name, code);
     SaveEvents();
 }
 
 int MacroPage::DelayMode() const
 {
     for (int i = 0; i < 3; ++i)
-        if (controls_.delayRadios[i]->GetCheck())
+        if (m_controls.delayRadios[i]->GetCheck())
             return i + 1;
     return MacroDelayType::Recorded;
 }
 
-std::wstring MacroPage::FixedDelayText() const { return controls_.fixedDelay->GetEditText(); }
+std::wstring MacroPage::FixedDelayText() const { return m_controls.fixedDelay->GetEditText(); }
 
 void MacroPage::ShowRecordingButtons(bool recording)
 {
-    controls_.start->SetVisible(recording ? 0 : 1);
-    controls_.stop->SetVisible(recording ? 1 : 0);
+    m_controls.start->SetVisible(recording ? 0 : 1);
+    m_controls.stop->SetVisible(recording ? 1 : 0);
 }
 
 void MacroPage::EnableEditing(bool enabled)
 {
     EnableControls(enabled, enabled);
-    host_.EnablePageTabs(enabled);
+    m_host.EnablePageTabs(enabled);
 }
 
 void MacroPage::EnableControls(bool editing, bool making)
 {
-    const bool any = editing && list_.GetItemCount() > 0;
-    for (Lumo::MControl* control : controls_.editing)
+    const bool any = editing && m_list.GetItemCount() > 0;
+    for (Lumo::MControl* control : m_controls.editing)
         control->SetEnabled(any ? 1 : 0);
-    for (Lumo::MControl* control : controls_.making)
+    for (Lumo::MControl* control : m_controls.making)
         control->SetEnabled(making ? 1 : 0);
-    controls_.fixedDelay->SetEnabled(any && DelayMode() == MacroDelayType::Fixed ? 1 : 0);
+    m_controls.fixedDelay->SetEnabled(any && DelayMode() == MacroDelayType::Fixed ? 1 : 0);
 }
 
-int MacroPage::EventCount() const { return events_->Count(); }
+int MacroPage::EventCount() const { return m_events->Count(); }
 
-void MacroPage::SetEventDelay(int index, int delay) { events_->SetDelay(index, delay); }
+void MacroPage::SetEventDelay(int index, int delay) { m_events->SetDelay(index, delay); }
 
-void MacroPage::AppendEvent(const RecordedEvent& event) { events_->Append(event); }
+void MacroPage::AppendEvent(const RecordedEvent& event) { m_events->Append(event); }
 
 void MacroPage::OpenPasteMenu()
 {
-    Lumo::PaintManager* manager = controls_.macros->GetManager();
+    Lumo::PaintManager* manager = m_controls.macros->GetManager();
     if (!manager)
         return;
-    auto menu = std::make_unique<Lumo::MenuWnd>(controls_.macros);
+    auto menu = std::make_unique<Lumo::MenuWnd>(m_controls.macros);
     if (!menu->Create(manager->GetHwnd(), Lumo::GetPlatformBackend().GetCursorPos(), kMenuMessage, L"", 30, 200,
                       Lumo::BACK_MODE_NINEGRID))
         return;
@@ -411,7 +411,7 @@ bool MacroPage::OnPageMessage(UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lP
 
 bool MacroPage::OnKeyMessage(UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam)
 {
-    const int mode = recorder_.CaptureMode();
+    const int mode = m_recorder.CaptureMode();
     if (mode == MacroRecorder::kIdle)
         return false;
     if (message == Lumo::WM_CHAR)
@@ -426,7 +426,7 @@ bool MacroPage::OnKeyMessage(UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lPa
     }
     platform::KeyHookEvent event;
     WindowKeyToHookEvent(message, wParam, lParam, event);
-    recorder_.OnHookEvent(&event);
+    m_recorder.OnHookEvent(&event);
     return true;
 }
 
@@ -435,8 +435,8 @@ void MacroPage::CaptureKey(Lumo::WPARAM wParam)
     const KeyName key = GetKeyName(int(wParam), KeyEventSource::RawInput);
     if (key.name.empty())
         return;
-    capturedKey_ = key.virtualKey;
-    controls_.keyField->SetTitle(key.name.c_str());
+    m_capturedKey = key.virtualKey;
+    m_controls.keyField->SetTitle(key.name.c_str());
 }
 
 } // namespace keystead::macros

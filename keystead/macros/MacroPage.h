@@ -36,12 +36,12 @@ public:
     bool OnPageMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override;
 
     // The macro list for the exchange commands, usable before Create: an import appends to it.
-    ItemListView& MacroList() { return list_; }
+    ItemListView& MacroList() { return m_list; }
     // Reads the macros again (a new model, a restore of defaults): the first is shown.
     void Reload() override;
     int SelectedMacroId() const override;
-    int CaptureMode() const { return recorder_.CaptureMode(); }
-    int CapturedKey() const { return capturedKey_; }
+    int CaptureMode() const { return m_recorder.CaptureMode(); }
+    int CapturedKey() const { return m_capturedKey; }
     // Pastes the remembered macro (the context menu's command).
     void Paste();
 
@@ -51,13 +51,13 @@ private:
     std::wstring FixedDelayText() const override;
     void ShowRecordingButtons(bool recording) override;
     void EnableEditing(bool enabled) override;
-    void SetKeyCapture(bool on) override { host_.CaptureKeyboard(on); }
+    void SetKeyCapture(bool on) override { m_host.CaptureKeyboard(on); }
     void SaveEventsAndRefresh() override { SaveEvents(); }
     int EventCount() const override;
     void SetEventDelay(int index, int delay) override;
     void AppendEvent(const RecordedEvent& event) override;
 
-    bool Ready() const { return events_ != nullptr; }
+    bool Ready() const { return m_events != nullptr; }
     // The editing controls while the list holds a macro; add and import unless `making` is off.
     void EnableControls(bool editing, bool making = true);
     void OnClick(Lumo::UINT id);
@@ -76,14 +76,14 @@ private:
     void CaptureKey(Lumo::WPARAM wParam);
     std::vector<std::wstring> StoredNames() const;
 
-    DataStore& store_;
-    MacroPageHost& host_;
-    MacroRecorder recorder_;
-    MacroListView list_;
-    MacroPageControls controls_;
-    std::unique_ptr<MacroEventList> events_; // made with the controls
-    int copySource_ = 0;
-    int capturedKey_ = 0;
+    DataStore& m_store;
+    MacroPageHost& m_host;
+    MacroRecorder m_recorder;
+    MacroListView m_list;
+    MacroPageControls m_controls;
+    std::unique_ptr<MacroEventList> m_events; // made with the controls
+    int m_copySource = 0;
+    int m_capturedKey = 0;
 };
 
 } // namespace keystead::macros

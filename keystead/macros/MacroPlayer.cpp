@@ -14,26 +14,26 @@ using keystead::keycodes::IsConsumerCode;
 using keystead::keycodes::VirtualKeyToCode;
 
 MacroPlayer::MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time)
-    : vhid_(vhid), store_(store), time_(std::move(time))
+    : m_vhid(vhid), m_store(store), m_time(std::move(time))
 {
 }
 
 void MacroPlayer::PlayMacro(int macroId)
 {
-    if (stopped_ || !vhid_.EnsureVirtualDevice())
+    if (m_stopped || !m_vhid.EnsureVirtualDevice())
         return;
-    vhid_.ReleaseAll();
+    m_vhid.ReleaseAll();
     MacroData macro;
-    if (!store_.GetMacro(macroId, macro))
+    if (!m_store.GetMacro(macroId, macro))
         return;
     const platform::PreciseTiming timing;
     int64_t deadline = -1;  // the offsets count from the first event
     for (int round = 0; round < macro.play_times; ++round) {
         std::vector<MacroRecordData> events;
-        store_.GetMacroEvents(macroId, events);
+        m_store.GetMacroEvents(macroId, events);
         for (const auto& ev : events) {
-            if (stopped_) {
-                vhid_.ReleaseAll();
+            if (m_stopped) {
+                m_vhid.ReleaseAll();
                 return;
             }
             if (deadline < 0)
@@ -41,27 +41,27 @@ void MacroPlayer::PlayMacro(int macroId)
             const int code = VirtualKeyToCode(ev.value);
             const bool press = ev.type == 2;
             if (IsConsumerCode(code))
-                vhid_.SendConsumer(code, press);
+                m_vhid.SendConsumer(code, press);
             else
-                vhid_.PressKey(code, press);
+                m_vhid.PressKey(code, press);
             deadline += int64_t{1000} * std::max(ev.delay_time, kMinimumPauseMs);
             WaitUntil(deadline);
         }
-        vhid_.ReleaseAll();
+        m_vhid.ReleaseAll();
     }
 }
 
 void MacroPlayer::Stop()
 {
-    std::lock_guard lock(stopMutex_);
-    stopped_ = true;
-    stopWake_.notify_all();
+    std::lock_guard lock(m_stopMutex);
+    m_stopped = true;
+    m_stopWake.notify_all();
 }
 
 int64_t MacroPlayer::Now() const
 {
-    if (time_.now)
-        return time_.now();
+    if (m_time.now)
+        return m_time.now();
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -69,13 +69,13 @@ int64_t MacroPlayer::Now() const
 
 void MacroPlayer::WaitUntil(int64_t deadlineMicros)
 {
-    if (time_.waitUntil) {
-        time_.waitUntil(deadlineMicros);
+    if (m_time.waitUntil) {
+        m_time.waitUntil(deadlineMicros);
         return;
     }
     // An absolute wait on the monotonic clock (pthread_cond_clockwait underneath), which Stop
     // can still cut short.
     const std::chrono::steady_clock::time_point deadline{std::chrono::microseconds(deadlineMicros)};
-    std::unique_lock lock(stopMutex_);
-    stopWake_.wait_until(lock, deadline, [&] { return stopped_.load(); });
+    std::unique_lock lock(m_stopMutex);
+    m_stopWake.wait_until(lock, deadline, [&] { return m_stopped.load(); });
 }

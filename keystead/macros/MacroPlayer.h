@@ -36,10 +36,10 @@ private:
     int64_t Now() const;
     void WaitUntil(int64_t deadlineMicros);
 
-    keystead::softkeys::VHidev& vhid_;
-    DataStore& store_;
-    PlaybackTime time_;
-    std::atomic<bool> stopped_{false};
-    std::mutex stopMutex_;
-    std::condition_variable stopWake_;
+    keystead::softkeys::VHidev& m_vhid;
+    DataStore& m_store;
+    PlaybackTime m_time;
+    std::atomic<bool> m_stopped{false};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopWake;
 };

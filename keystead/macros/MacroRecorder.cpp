@@ -43,40 +43,40 @@ int64_t SteadyMilliseconds()
     return ticks.count() * 100 / 1'000'000;
 }
 
-MacroRecorder::MacroRecorder(RecordingPage& page, MillisecondClock clock) : page_(page), clock_(std::move(clock)) {}
+MacroRecorder::MacroRecorder(RecordingPage& page, MillisecondClock clock) : m_page(page), m_clock(std::move(clock)) {}
 
 void MacroRecorder::LoadIgnoredKeys()
 {
-    ignoredKeys_.clear();
+    m_ignoredKeys.clear();
     for (int code = 166; code <= 180; ++code)
-        ignoredKeys_.insert(code);
-    ignoredKeys_.insert(182);
-    ignoredKeys_.insert(183);
+        m_ignoredKeys.insert(code);
+    m_ignoredKeys.insert(182);
+    m_ignoredKeys.insert(183);
 }
 
 void MacroRecorder::StartRecording()
 {
-    if (page_.SelectedMacroId() <= 0)
+    if (m_page.SelectedMacroId() <= 0)
         return;
-    delayMode_ = page_.DelayMode();
-    fixedDelay_ = kDefaultFixedDelay;
-    if (delayMode_ == 3)
-        fixedDelay_ = static_cast<int>(std::wcstol(page_.FixedDelayText().c_str(), nullptr, 10));
-    page_.ShowRecordingButtons(true);
-    page_.EnableEditing(false);
-    previousTime_ = 0;
-    captureMode_ = kRecording;
-    page_.SetKeyCapture(true);
+    m_delayMode = m_page.DelayMode();
+    m_fixedDelay = kDefaultFixedDelay;
+    if (m_delayMode == 3)
+        m_fixedDelay = static_cast<int>(std::wcstol(m_page.FixedDelayText().c_str(), nullptr, 10));
+    m_page.ShowRecordingButtons(true);
+    m_page.EnableEditing(false);
+    m_previousTime = 0;
+    m_captureMode = kRecording;
+    m_page.SetKeyCapture(true);
 }
 
 void MacroRecorder::StopRecording()
 {
-    page_.ShowRecordingButtons(false);
-    page_.SetKeyCapture(false);
-    page_.SaveEventsAndRefresh();
-    page_.EnableEditing(true);
-    captureMode_ = kIdle;
-    previousTime_ = 0;
+    m_page.ShowRecordingButtons(false);
+    m_page.SetKeyCapture(false);
+    m_page.SaveEventsAndRefresh();
+    m_page.EnableEditing(true);
+    m_captureMode = kIdle;
+    m_previousTime = 0;
 }
 
 int MacroRecorder::OnHookEvent(const platform::KeyHookEvent* event)
@@ -95,7 +95,7 @@ int MacroRecorder::OnHookEvent(const platform::KeyHookEvent* event)
     default:
         return 1;
     }
-    if (captureMode_ != kRecording)
+    if (m_captureMode != kRecording)
         return 1;
 
     int code = static_cast<int>(event->vkCode);
@@ -111,13 +111,13 @@ int MacroRecorder::OnHookEvent(const platform::KeyHookEvent* event)
         return 1;
     const KeyName key = GetKeyName(code, KeyEventSource::Hook);
     code = key.virtualKey;
-    if (ignoredKeys_.count(code) != 0)
+    if (m_ignoredKeys.count(code) != 0)
         return 1;
     if (pressed) {
-        if (!heldKeys_.insert(code).second)
+        if (!m_heldKeys.insert(code).second)
             return 1;  // auto-repeat of a key already down
     } else {
-        heldKeys_.erase(code);
+        m_heldKeys.erase(code);
     }
     AddRecordedEvent(RecordedInput::Keyboard, pressed, code, key.name);
     return 1;
@@ -128,24 +128,24 @@ void MacroRecorder::AddRecordedEvent(RecordedInput input, bool pressed, int code
     if (input != RecordedInput::Keyboard)
         return;
     const int delay = MeasureDelay();
-    const int count = page_.EventCount();
+    const int count = m_page.EventCount();
     if (count > 0) {
-        if (delayMode_ == 1 && delay != 0)
-            page_.SetEventDelay(count - 1, delay);
-        else if (delayMode_ == 3 && fixedDelay_ != 0)
-            page_.SetEventDelay(count - 1, fixedDelay_);
+        if (m_delayMode == 1 && delay != 0)
+            m_page.SetEventDelay(count - 1, delay);
+        else if (m_delayMode == 3 && m_fixedDelay != 0)
+            m_page.SetEventDelay(count - 1, m_fixedDelay);
     }
-    page_.AppendEvent({name, pressed ? 2 : 3, code, 0});
+    m_page.AppendEvent({name, pressed ? 2 : 3, code, 0});
 }
 
 int MacroRecorder::MeasureDelay()
 {
-    const int64_t now = clock_();
+    const int64_t now = m_clock();
     int delay = 0;
-    if (previousTime_ != 0) {
-        const int64_t d = now - previousTime_;
+    if (m_previousTime != 0) {
+        const int64_t d = now - m_previousTime;
         delay = (d < 0 || d > kMaxDelay) ? kMaxDelay : static_cast<int>(d);
     }
-    previousTime_ = now;
+    m_previousTime = now;
     return delay;
 }

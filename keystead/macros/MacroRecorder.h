@@ -69,18 +69,18 @@ public:
     // Milliseconds since the previous event: 0 for the first, at most 31000.
     int MeasureDelay();
 
-    int CaptureMode() const { return captureMode_; }
-    void SetCaptureMode(int mode) { captureMode_ = mode; }
-    int DelayMode() const { return delayMode_; }
-    int FixedDelay() const { return fixedDelay_; }
+    int CaptureMode() const { return m_captureMode; }
+    void SetCaptureMode(int mode) { m_captureMode = mode; }
+    int DelayMode() const { return m_delayMode; }
+    int FixedDelay() const { return m_fixedDelay; }
 
 private:
-    RecordingPage& page_;
-    MillisecondClock clock_;
-    int captureMode_ = kIdle;
-    int delayMode_ = 1;
-    int fixedDelay_ = kDefaultFixedDelay;
-    int64_t previousTime_ = 0;
-    std::set<int> heldKeys_;
-    std::set<int> ignoredKeys_;
+    RecordingPage& m_page;
+    MillisecondClock m_clock;
+    int m_captureMode = kIdle;
+    int m_delayMode = 1;
+    int m_fixedDelay = kDefaultFixedDelay;
+    int64_t m_previousTime = 0;
+    std::set<int> m_heldKeys;
+    std::set<int> m_ignoredKeys;
 };

@@ -22,15 +22,15 @@ constexpr unsigned kFamilyPageFlags = PageFlag::KeyPage | PageFlag::MacroPage | 
 } // namespace
 
 DeviceSession::DeviceSession(SessionWindow& window, base::SessionState& state, std::wstring configPath)
-    : window_(window), state_(state), configPath_(std::move(configPath)),
-      worker_(std::make_unique<device::DeviceWorker>(queues_, device::GetDeviceLink(), store_, *this, state))
+    : m_window(window), m_state(state), m_configPath(std::move(configPath)),
+      m_worker(std::make_unique<device::DeviceWorker>(m_queues, device::GetDeviceLink(), m_store, *this, state))
 {
 }
 
 DeviceSession::~DeviceSession()
 {
-    if (watcher_)
-        watcher_->Stop();
+    if (m_watcher)
+        m_watcher->Stop();
     StopWorker();
 }
 
@@ -41,158 +41,158 @@ void DeviceSession::LoadProductConfiguration()
     targets.deviceTable = &device::GetDeviceLink();
     targets.footer = this;
     targets.hooks = this;
-    LoadProductConfig(configPath_, config_, targets);
-    worker_->SetModeList(config_.modes);
+    LoadProductConfig(m_configPath, m_config, targets);
+    m_worker->SetModeList(m_config.modes);
 }
 
-void DeviceSession::StartWorker() { worker_->Start(); }
+void DeviceSession::StartWorker() { m_worker->Start(); }
 
 void DeviceSession::SetMacroPlayer(device::MacroPlayer* player)
 {
-    player_ = player;
-    worker_->SetMacroPlayer(player);
+    m_player = player;
+    m_worker->SetMacroPlayer(player);
 }
 
 void DeviceSession::StopWorker()
 {
-    if (player_)
-        player_->Stop(); // a long macro must not hold the worker's end back
-    if (worker_)
-        worker_->Stop();
+    if (m_player)
+        m_player->Stop(); // a long macro must not hold the worker's end back
+    if (m_worker)
+        m_worker->Stop();
 }
 
 bool DeviceSession::ResetModelDatabase()
 {
-    if (config_.modes.empty())
+    if (m_config.modes.empty())
         return false;
-    const int deviceType = config_.modes.front().deviceType;
-    const DeviceEntry* model = FindKeyboardByType(config_.keyboards, deviceType);
+    const int deviceType = m_config.modes.front().deviceType;
+    const DeviceEntry* model = FindKeyboardByType(m_config.keyboards, deviceType);
     const std::wstring name = model ? model->name : std::wstring();
-    store_.CloseDatabase();
-    store_.DeleteDeviceDatabase(GetUserDataDir(), name);
-    std::lock_guard lock(layoutLock_);
-    LoadDeviceConfig(deviceType, config_.keyboards, layout_, *this);
+    m_store.CloseDatabase();
+    m_store.DeleteDeviceDatabase(GetUserDataDir(), name);
+    std::lock_guard lock(m_layoutLock);
+    LoadDeviceConfig(deviceType, m_config.keyboards, m_layout, *this);
     return true;
 }
 
 device::KeyIndexMap DeviceSession::KeyPositions()
 {
-    std::lock_guard lock(layoutLock_);
-    return layout_.keyIndexMap;
+    std::lock_guard lock(m_layoutLock);
+    return m_layout.keyIndexMap;
 }
 
 unsigned DeviceSession::PageFlags()
 {
-    std::lock_guard lock(layoutLock_);
-    return layout_.pageFlags;
+    std::lock_guard lock(m_layoutLock);
+    return m_layout.pageFlags;
 }
 
 void DeviceSession::EnableMainWindow(bool enable)
 {
-    window_.RunOnUiThread([this, enable] { window_.EnableMainWindow(enable); });
+    m_window.RunOnUiThread([this, enable] { m_window.EnableMainWindow(enable); });
 }
 
 void DeviceSession::CloseWaitDialog()
 {
-    window_.RunOnUiThread([this] { window_.CloseWaitDialog(); });
+    m_window.RunOnUiThread([this] { m_window.CloseWaitDialog(); });
 }
 
 void DeviceSession::ReloadPage(int page)
 {
-    window_.RunOnUiThread([this, page] { window_.ReloadPage(page); });
+    m_window.RunOnUiThread([this, page] { m_window.ReloadPage(page); });
 }
 
 void DeviceSession::StartMusicAnalyser()
 {
-    if (live_)
-        live_->StartAnalyser();
+    if (m_live)
+        m_live->StartAnalyser();
 }
 
 int DeviceSession::CurrentLightMode()
 {
-    const LightingPageState* page = lighting_;
+    const LightingPageState* page = m_lighting;
     return page ? page->CurrentLightMode() : 0;
 }
 
 int DeviceSession::CurrentLightOption()
 {
-    const LightingPageState* page = lighting_;
+    const LightingPageState* page = m_lighting;
     return page ? page->CurrentLightOption() : 0;
 }
 
 void DeviceSession::SelectCustomLighting(int mode, int slot)
 {
-    device::SelectCustomLighting(device::GetDeviceLink(), store_, mode, slot);
+    device::SelectCustomLighting(device::GetDeviceLink(), m_store, mode, slot);
 }
 
-int DeviceSession::CurrentLightConfigFunc() { return live_ ? live_->EffectFunc() : 0; }
+int DeviceSession::CurrentLightConfigFunc() { return m_live ? m_live->EffectFunc() : 0; }
 
 // Music and screen lighting: the keys sampled now, which the picture then shows as well.
 std::vector<device::KeyColour> DeviceSession::PictureKeyColours()
 {
-    return live_ ? live_->SampleKeys() : std::vector<device::KeyColour>{};
+    return m_live ? m_live->SampleKeys() : std::vector<device::KeyColour>{};
 }
 
 void DeviceSession::RefreshKeyTable()
 {
-    if (refreshKeyTable_)
-        refreshKeyTable_();
+    if (m_refreshKeyTable)
+        m_refreshKeyTable();
 }
 
 void DeviceSession::ResetAllDeviceStates()
 {
-    window_.RunOnUiThread([this] {
-        if (auto* list = window_.DeviceList())
+    m_window.RunOnUiThread([this] {
+        if (auto* list = m_window.DeviceList())
             list->ResetAllState();
     });
 }
 
 void DeviceSession::SetDeviceState(int deviceType, int state)
 {
-    window_.RunOnUiThread([this, deviceType, state] {
-        if (auto* list = window_.DeviceList())
+    m_window.RunOnUiThread([this, deviceType, state] {
+        if (auto* list = m_window.DeviceList())
             list->SetDeviceState(deviceType, state);
     });
 }
 
 void DeviceSession::CloseOwnPopups()
 {
-    window_.RunOnUiThread([this] { window_.CloseOwnPopups(); });
+    m_window.RunOnUiThread([this] { m_window.CloseOwnPopups(); });
 }
 
 void DeviceSession::SetStatusText(int textNumber)
 {
-    window_.RunOnUiThread([this, textNumber] { window_.SetStatusText(textNumber); });
+    m_window.RunOnUiThread([this, textNumber] { m_window.SetStatusText(textNumber); });
 }
 
 void DeviceSession::ApplyConnectionMode(int mode)
 {
-    state_.SetConnectionMode(mode);
-    window_.RunOnUiThread([this, mode] { window_.SetConnectionMode(mode); });
+    m_state.SetConnectionMode(mode);
+    m_window.RunOnUiThread([this, mode] { m_window.SetConnectionMode(mode); });
 }
 
 void DeviceSession::ShowDevicePages(bool show)
 {
-    const int deviceType = state_.DeviceType();
-    const int mode = state_.ConnectionMode();
+    const int deviceType = m_state.DeviceType();
+    const int mode = m_state.ConnectionMode();
     // Keyboards of the 201 to 299 family have every page, whatever their layout says; the
     // worker's reload after the connection reads the flags next, so they change here.
     if (show && deviceType > 200 && deviceType < 300) {
-        std::lock_guard lock(layoutLock_);
-        layout_.pageFlags = kFamilyPageFlags;
+        std::lock_guard lock(m_layoutLock);
+        m_layout.pageFlags = kFamilyPageFlags;
     }
-    window_.RunOnUiThread([this, show, deviceType, mode] { window_.ShowDevicePages(show, deviceType, mode); });
+    m_window.RunOnUiThread([this, show, deviceType, mode] { m_window.ShowDevicePages(show, deviceType, mode); });
 }
 
 void DeviceSession::LoadDefaultModel(int deviceType)
 {
-    std::lock_guard lock(layoutLock_);
-    LoadDeviceConfig(deviceType, config_.keyboards, layout_, *this);
+    std::lock_guard lock(m_layoutLock);
+    LoadDeviceConfig(deviceType, m_config.keyboards, m_layout, *this);
 }
 
 bool DeviceSession::LoadModel(int deviceType)
 {
-    if (!FindKeyboardByType(config_.keyboards, deviceType))
+    if (!FindKeyboardByType(m_config.keyboards, deviceType))
         return false;
     LoadDefaultModel(deviceType);
     return true;
@@ -200,40 +200,40 @@ bool DeviceSession::LoadModel(int deviceType)
 
 void DeviceSession::RegisterDeviceNotifications()
 {
-    watcher_ = device::GetDeviceLink().MakeWatcher();
-    if (watcher_ && !watcher_->Start([this](platform::DeviceChange change, const std::string& identity) {
-            worker_->OnDeviceChange(change, identity);
+    m_watcher = device::GetDeviceLink().MakeWatcher();
+    if (m_watcher && !m_watcher->Start([this](platform::DeviceChange change, const std::string& identity) {
+            m_worker->OnDeviceChange(change, identity);
         }))
-        watcher_.reset();
+        m_watcher.reset();
 }
 
 void DeviceSession::SwitchModelDatabase(const std::wstring& modelName, int deviceType)
 {
-    devicedesc::SwitchModelDatabase(store_, GetUserDataDir(), modelName, deviceType);
-    state_.SetDeviceType(deviceType);
+    devicedesc::SwitchModelDatabase(m_store, GetUserDataDir(), modelName, deviceType);
+    m_state.SetDeviceType(deviceType);
 }
 
 void DeviceSession::SetTabVisible(int tab, bool visible)
 {
-    window_.RunOnUiThread([this, tab, visible] { window_.SetTabVisible(tab, visible); });
+    m_window.RunOnUiThread([this, tab, visible] { m_window.SetTabVisible(tab, visible); });
 }
 
 void DeviceSession::ShowFirmwareButton(bool visible)
 {
-    window_.RunOnUiThread([this, visible] { window_.ShowFirmwareButton(visible); });
+    m_window.RunOnUiThread([this, visible] { m_window.ShowFirmwareButton(visible); });
 }
 
 void DeviceSession::AddDevice(const std::wstring& name, int vendorId, int productId, int deviceType, bool connected)
 {
-    window_.RunOnUiThread([this, name, vendorId, productId, deviceType, connected] {
-        if (auto* list = window_.DeviceList())
+    m_window.RunOnUiThread([this, name, vendorId, productId, deviceType, connected] {
+        if (auto* list = m_window.DeviceList())
             list->AddDevice(name, vendorId, productId, deviceType, connected);
     });
 }
 
 void DeviceSession::SetFooterText(int controlId, const std::wstring& text)
 {
-    window_.RunOnUiThread([this, controlId, text] { window_.SetFooterText(controlId, text); });
+    m_window.RunOnUiThread([this, controlId, text] { m_window.SetFooterText(controlId, text); });
 }
 
 } // namespace keystead::shell

@@ -41,28 +41,28 @@ public:
     DeviceSession& operator=(const DeviceSession&) = delete;
 
     // The software key table is refreshed through this (the software key execution).
-    void SetKeyTableRefresh(std::function<void()> refresh) { refreshKeyTable_ = std::move(refresh); }
-    void SetUpdateTaskRunner(device::UpdateTaskRunner* runner) { worker_->SetUpdateTaskRunner(runner); }
+    void SetKeyTableRefresh(std::function<void()> refresh) { m_refreshKeyTable = std::move(refresh); }
+    void SetUpdateTaskRunner(device::UpdateTaskRunner* runner) { m_worker->SetUpdateTaskRunner(runner); }
     // What plays the macros the software key execution queues (QueueMacro, any thread).
     void SetMacroPlayer(device::MacroPlayer* player);
-    void QueueMacro(int macroId) { queues_.PushPlay(macroId); }
+    void QueueMacro(int macroId) { m_queues.PushPlay(macroId); }
     // The music and screen lighting that the worker starts and samples (outlives the session).
-    void SetLiveLighting(lighting::LiveLighting* live) { live_ = live; }
+    void SetLiveLighting(lighting::LiveLighting* live) { m_live = live; }
 
     // Reads the product configuration (with the default model and the device watcher).
     void LoadProductConfiguration();
     // Starts the worker thread (16 ms).
     void StartWorker();
     void StopWorker();
-    void QueueTask(int task) { queues_.PushTask(task); }
-    device::WorkerQueues& Queues() { return queues_; }
+    void QueueTask(int task) { m_queues.PushTask(task); }
+    device::WorkerQueues& Queues() { return m_queues; }
     // The next lighting upload sends the mode itself, not only its parameters.
-    void RequestLightingMode() { worker_->RequestLightingMode(); }
+    void RequestLightingMode() { m_worker->RequestLightingMode(); }
     // Family A's custom colour slot, sent at once from the window's thread.
     void SelectCustomLighting(int mode, int slot);
     // The lighting page that answers the worker's questions about it (null: none yet).
-    void SetLightingPage(const LightingPageState* page) { lighting_ = page; }
-    std::deque<int> QueuedTasks() const { return queues_.Tasks(); }
+    void SetLightingPage(const LightingPageState* page) { m_lighting = page; }
+    std::deque<int> QueuedTasks() const { return m_queues.Tasks(); }
 
     // The model picked in the device list, loaded as start-up loads the default one: its
     // database, its layout and the session's device type. False (nothing done) when the product
@@ -72,13 +72,13 @@ public:
     // false (nothing done) when the product configuration lists no mode.
     bool ResetModelDatabase();
 
-    const devicedesc::ProductConfig& Config() const { return config_; }
+    const devicedesc::ProductConfig& Config() const { return m_config; }
     devicedesc::DeviceLayout Layout() const
     {
-        std::lock_guard lock(layoutLock_);
-        return layout_;
+        std::lock_guard lock(m_layoutLock);
+        return m_layout;
     }
-    DataStore& Store() { return store_; }
+    DataStore& Store() { return m_store; }
 
     // WorkerHost
     device::KeyIndexMap KeyPositions() override;
@@ -114,20 +114,20 @@ public:
     void SetFooterText(int controlId, const std::wstring& text) override;
 
 private:
-    SessionWindow& window_;
-    base::SessionState& state_;
-    std::wstring configPath_;
-    DataStore store_;
-    device::WorkerQueues queues_;
-    std::unique_ptr<device::DeviceWorker> worker_;
-    device::MacroPlayer* player_ = nullptr;
-    std::unique_ptr<platform::DeviceWatcher> watcher_;
-    devicedesc::ProductConfig config_;
-    mutable std::mutex layoutLock_; // the layout, read by the worker
-    devicedesc::DeviceLayout layout_;
-    std::function<void()> refreshKeyTable_;
-    lighting::LiveLighting* live_ = nullptr;
-    std::atomic<const LightingPageState*> lighting_{nullptr};
+    SessionWindow& m_window;
+    base::SessionState& m_state;
+    std::wstring m_configPath;
+    DataStore m_store;
+    device::WorkerQueues m_queues;
+    std::unique_ptr<device::DeviceWorker> m_worker;
+    device::MacroPlayer* m_player = nullptr;
+    std::unique_ptr<platform::DeviceWatcher> m_watcher;
+    devicedesc::ProductConfig m_config;
+    mutable std::mutex m_layoutLock; // the layout, read by the worker
+    devicedesc::DeviceLayout m_layout;
+    std::function<void()> m_refreshKeyTable;
+    lighting::LiveLighting* m_live = nullptr;
+    std::atomic<const LightingPageState*> m_lighting{nullptr};
 };
 
 } // namespace keystead::shell

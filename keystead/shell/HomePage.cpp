@@ -20,19 +20,19 @@ Lumo::MText* MakeText(Lumo::MTabLayout& container, Lumo::UINT id)
 
 void HomePage::Create(Lumo::MTabLayout& container, Lumo::Rect client)
 {
-    status_ = MakeText(container, kStatusText);
-    status_->SetTextColor(kStatusColour);
-    status_->SetFont(nullptr, 20, Lumo::FontStyleRegular);
-    status_->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
-    devices_ = static_cast<Lumo::CDeviceCtrl*>(container.CreateControl(L"CDeviceCtrl", kDeviceList, Lumo::Rect()));
-    devices_->SetImage(L"img_device_state.png", 2);
-    devices_->SetFont(nullptr, 20, Lumo::FontStyleRegular);
-    copyright_ = MakeText(container, kCopyright);
-    copyright_->SetTextColor(kFooterColour);
-    copyright_->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
-    version_ = MakeText(container, kVersion);
-    version_->SetTextColor(kFooterColour);
-    version_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
+    m_status = MakeText(container, kStatusText);
+    m_status->SetTextColor(kStatusColour);
+    m_status->SetFont(nullptr, 20, Lumo::FontStyleRegular);
+    m_status->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
+    m_devices = static_cast<Lumo::CDeviceCtrl*>(container.CreateControl(L"CDeviceCtrl", kDeviceList, Lumo::Rect()));
+    m_devices->SetImage(L"img_device_state.png", 2);
+    m_devices->SetFont(nullptr, 20, Lumo::FontStyleRegular);
+    m_copyright = MakeText(container, kCopyright);
+    m_copyright->SetTextColor(kFooterColour);
+    m_copyright->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
+    m_version = MakeText(container, kVersion);
+    m_version->SetTextColor(kFooterColour);
+    m_version->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
     ApplyLanguage();
     Layout(client);
 }
@@ -41,31 +41,31 @@ void HomePage::Layout(Lumo::Rect c)
 {
     const int w = c.Width(), h = c.Height();
     const int x0 = (w - 460) / 2;
-    status_->SetRect(Lumo::Rect(x0, 280, x0 + 472, 318));
-    devices_->SetRect(Lumo::Rect(x0, 318, x0 + 472, 580));
-    version_->SetRect(Lumo::Rect(10, h - 40, 170, h - 5));
-    copyright_->SetRect(Lumo::Rect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
+    m_status->SetRect(Lumo::Rect(x0, 280, x0 + 472, 318));
+    m_devices->SetRect(Lumo::Rect(x0, 318, x0 + 472, 580));
+    m_version->SetRect(Lumo::Rect(10, h - 40, 170, h - 5));
+    m_copyright->SetRect(Lumo::Rect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
 }
 
 void HomePage::ApplyLanguage()
 {
-    status_->SetTitle(GetLanguageText(statusText_).c_str());
-    copyright_->SetTitle((copyrightText_.empty() ? GetLanguageText(kCopyrightText) : copyrightText_).c_str());
+    m_status->SetTitle(GetLanguageText(m_statusText).c_str());
+    m_copyright->SetTitle((m_copyrightText.empty() ? GetLanguageText(kCopyrightText) : m_copyrightText).c_str());
 }
 
 void HomePage::SetStatusText(int textNumber)
 {
-    statusText_ = textNumber;
-    if (status_)
-        status_->SetTitle(GetLanguageText(textNumber).c_str());
+    m_statusText = textNumber;
+    if (m_status)
+        m_status->SetTitle(GetLanguageText(textNumber).c_str());
 }
 
 void HomePage::SetFooterText(int controlId, const std::wstring& text)
 {
-    if (controlId == int(kVersion) && version_)
-        version_->SetTitle(text.c_str());
-    if (controlId == int(kCopyright) && copyright_) {
-        copyrightText_ = text;
+    if (controlId == int(kVersion) && m_version)
+        m_version->SetTitle(text.c_str());
+    if (controlId == int(kCopyright) && m_copyright) {
+        m_copyrightText = text;
         ApplyLanguage();
     }
 }

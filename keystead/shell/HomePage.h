@@ -25,18 +25,18 @@ public:
 
     // Language text number of the connection status (60 connected, 61 not).
     void SetStatusText(int textNumber);
-    int StatusTextNumber() const { return statusText_; }
+    int StatusTextNumber() const { return m_statusText; }
     // The copyright line (57; empty keeps the language's own) or the version line (58).
     void SetFooterText(int controlId, const std::wstring& text);
-    Lumo::CDeviceCtrl* DeviceList() const { return devices_; }
+    Lumo::CDeviceCtrl* DeviceList() const { return m_devices; }
 
 private:
-    Lumo::MText* status_ = nullptr;
-    Lumo::CDeviceCtrl* devices_ = nullptr;
-    Lumo::MText* copyright_ = nullptr;
-    Lumo::MText* version_ = nullptr;
-    int statusText_ = 60;
-    std::wstring copyrightText_; // from the product configuration
+    Lumo::MText* m_status = nullptr;
+    Lumo::CDeviceCtrl* m_devices = nullptr;
+    Lumo::MText* m_copyright = nullptr;
+    Lumo::MText* m_version = nullptr;
+    int m_statusText = 60;
+    std::wstring m_copyrightText; // from the product configuration
 };
 
 } // namespace keystead::shell

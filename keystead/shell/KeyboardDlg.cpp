@@ -84,36 +84,36 @@ int CloseTooltipText() { return ReadRegistryInt(L"exit_mode") == kExitModeExit ?
 
 } // namespace
 
-KeyboardDlg::KeyboardDlg() : wait_(std::make_unique<WaitIndicator>())
+KeyboardDlg::KeyboardDlg() : m_wait(std::make_unique<WaitIndicator>())
 {
-    pages_[0] = std::make_unique<HomePage>();
+    m_pages[0] = std::make_unique<HomePage>();
 }
 
 KeyboardDlg::~KeyboardDlg()
 {
-    if (session_)
-        session_->StopWorker(); // the worker stops before what its tasks use goes
-    updates_.reset();
-    session_.reset();
-    if (tray_)
-        tray_->Remove();
+    if (m_session)
+        m_session->StopWorker(); // the worker stops before what its tasks use goes
+    m_updates.reset();
+    m_session.reset();
+    if (m_tray)
+        m_tray->Remove();
 }
 
 void KeyboardDlg::SetPage(int index, std::unique_ptr<base::Page> page)
 {
     if (index > 0 && index < kPageCount && page)
-        pages_[size_t(index)] = std::move(page);
+        m_pages[size_t(index)] = std::move(page);
 }
 
-HomePage& KeyboardDlg::Home() { return static_cast<HomePage&>(*pages_[0]); }
+HomePage& KeyboardDlg::Home() { return static_cast<HomePage&>(*m_pages[0]); }
 
 void KeyboardDlg::InitUI(Rect client)
 {
     CreateShellControls(client);
     CreateTabStrip(client);
     for (int i = 0; i < kPageCount; ++i)
-        if (pages_[size_t(i)] && containers_[size_t(i)])
-            pages_[size_t(i)]->Create(*containers_[size_t(i)], client);
+        if (m_pages[size_t(i)] && m_containers[size_t(i)])
+            m_pages[size_t(i)]->Create(*m_containers[size_t(i)], client);
     UISize(client);
 }
 
@@ -132,13 +132,13 @@ void KeyboardDlg::CreateShellControls(Rect client)
     caption->SetShowMode(Lumo::SHOW_MODE_STRETCH, 0);
     static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::Logo, Rect(20, 10, 180, 40)))
         ->SetImage(L"logo/logo.png", 1);
-    pageIcon_ = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::PageIcon, Rect(90, 62, 122, 94)));
-    productTitle_ = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::ProductTitle, Rect(), kProductTitle));
-    productTitle_->SetFont(nullptr, 18, Lumo::FontStyleRegular);
-    productTitle_->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
-    pageTitle_ = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::PageTitle, Rect(130, 60, 500, 96), L""));
-    pageTitle_->SetFont(nullptr, 22, Lumo::FontStyleRegular);
-    pageTitle_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
+    m_pageIcon = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::PageIcon, Rect(90, 62, 122, 94)));
+    m_productTitle = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::ProductTitle, Rect(), kProductTitle));
+    m_productTitle->SetFont(nullptr, 18, Lumo::FontStyleRegular);
+    m_productTitle->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
+    m_pageTitle = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::PageTitle, Rect(130, 60, 500, 96), L""));
+    m_pageTitle->SetFont(nullptr, 22, Lumo::FontStyleRegular);
+    m_pageTitle->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
     auto makeButton = [this](UINT id, const wchar_t* image) {
         auto* button = static_cast<Lumo::CImageButton*>(CreateControl(L"CImageButton", id, Rect(), L""));
         button->SetImage(image, 4);
@@ -150,56 +150,56 @@ void KeyboardDlg::CreateShellControls(Rect client)
         CreateControl(L"BatteryCtrl", Ids::Battery, Rect(kWidth - 260, 25, kWidth - 205, 45), nullptr, 0));
     battery->SetImage(L"icon/icon_battery_bkg.png", 1);
     battery->SetBatteryIcon(L"icon/icon_batteryvalue.png", L"icon/icon_charge.png");
-    modeIcon_ = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::ModeIcon, Rect(), nullptr, 0));
-    modeIcon_->SetImage(L"icon/mode_usb.png", 1);
+    m_modeIcon = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::ModeIcon, Rect(), nullptr, 0));
+    m_modeIcon->SetImage(L"icon/mode_usb.png", 1);
     if (device::SimulationFromEnvironment()) {
-        simulatedNote_ = static_cast<Lumo::MText*>(CreateControl(L"MText", kSimulatedNote, Rect(), L""));
-        simulatedNote_->SetTextColor(0xFFFFC040);
-        simulatedNote_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
+        m_simulatedNote = static_cast<Lumo::MText*>(CreateControl(L"MText", kSimulatedNote, Rect(), L""));
+        m_simulatedNote->SetTextColor(0xFFFFC040);
+        m_simulatedNote->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
     }
-    close_ = makeButton(Ids::Close, L"main_sysbtn_close.png");
-    minimise_ = makeButton(Ids::Minimise, L"main_sysbtn_min.png");
-    website_ = makeButton(Ids::Website, L"main_sysbtn_website.png");
+    m_close = makeButton(Ids::Close, L"main_sysbtn_close.png");
+    m_minimise = makeButton(Ids::Minimise, L"main_sysbtn_min.png");
+    m_website = makeButton(Ids::Website, L"main_sysbtn_website.png");
     ApplyShellTexts();
 }
 
 void KeyboardDlg::CreateTabStrip(Rect client)
 {
-    tabBackground_ = static_cast<Lumo::CArea*>(CreateControl(L"CArea", Ids::TabBackground, Rect(), nullptr, 0));
-    tabBackground_->SetTransparent(kAreaTransparency, kAreaTransparency, kAreaColour);
-    tabs_ = static_cast<Lumo::MTabCtrl*>(CreateControl(L"MTabCtrl", Ids::TabStrip, Rect(), nullptr, 0));
-    tabs_->SetTabType(Lumo::TAB_VERTICAL);
-    tabs_->SetTextColors(kTabTextColour, 0xFFFFFFFF, 0xFFFFFFFF);
-    tabs_->SetItemWidth(kTabSize, kTabSize, 0);
-    tabs_->SetItemHeight(kTabSize, kTabSize, 0);
-    tabs_->SetTabCtrlHeight(kTabSize); // the item height of a vertical strip, with or without pictures
+    m_tabBackground = static_cast<Lumo::CArea*>(CreateControl(L"CArea", Ids::TabBackground, Rect(), nullptr, 0));
+    m_tabBackground->SetTransparent(kAreaTransparency, kAreaTransparency, kAreaColour);
+    m_tabs = static_cast<Lumo::MTabCtrl*>(CreateControl(L"MTabCtrl", Ids::TabStrip, Rect(), nullptr, 0));
+    m_tabs->SetTabType(Lumo::TAB_VERTICAL);
+    m_tabs->SetTextColors(kTabTextColour, 0xFFFFFFFF, 0xFFFFFFFF);
+    m_tabs->SetItemWidth(kTabSize, kTabSize, 0);
+    m_tabs->SetItemHeight(kTabSize, kTabSize, 0);
+    m_tabs->SetTabCtrlHeight(kTabSize); // the item height of a vertical strip, with or without pictures
     for (int i = 0; i < kPageCount; ++i) {
         const UINT containerId = Ids::HomeContainer + UINT(i);
         auto* container = static_cast<Lumo::MTabLayout*>(CreateControl(L"MTabLayout", containerId,
             Rect(80, 50, client.right - 1, client.bottom - 1), nullptr, i == 0 ? 1 : 0));
-        containers_[size_t(i)] = container;
+        m_containers[size_t(i)] = container;
         const TabItem& item = kTabItems[i];
-        tabs_->InsertItem(item.id, GetLanguageText(item.titleText).c_str(), item.tabIcon, container);
+        m_tabs->InsertItem(item.id, GetLanguageText(item.titleText).c_str(), item.tabIcon, container);
     }
-    tabs_->PinItemToBottom(kSettingsTabIndex, kSettingsPinTop, kSettingsPinBottom);
-    tabs_->SetSelectItem(0);
-    state_.SetCurrentTab(0);
+    m_tabs->PinItemToBottom(kSettingsTabIndex, kSettingsPinTop, kSettingsPinBottom);
+    m_tabs->SetSelectItem(0);
+    m_state.SetCurrentTab(0);
 }
 
 void KeyboardDlg::ApplyShellTexts()
 {
-    close_->SetTooltip(GetLanguageText(CloseTooltipText()).c_str());
-    minimise_->SetTooltip(GetLanguageText(2).c_str());
-    website_->SetTooltip(GetLanguageText(5).c_str());
-    if (simulatedNote_)
-        simulatedNote_->SetTitle(GetLanguageText(kSimulatedText).c_str());
-    if (tray_)
-        tray_->SetMenu(TrayMenu());
+    m_close->SetTooltip(GetLanguageText(CloseTooltipText()).c_str());
+    m_minimise->SetTooltip(GetLanguageText(2).c_str());
+    m_website->SetTooltip(GetLanguageText(5).c_str());
+    if (m_simulatedNote)
+        m_simulatedNote->SetTitle(GetLanguageText(kSimulatedText).c_str());
+    if (m_tray)
+        m_tray->SetMenu(TrayMenu());
 }
 
 void KeyboardDlg::UISize(Rect c)
 {
-    if (!tabs_)
+    if (!m_tabs)
         return; // sized before InitUI made the controls
     const int w = c.Width(), h = c.Height();
     if (auto* control = GetControl(Ids::Background))
@@ -212,20 +212,20 @@ void KeyboardDlg::UISize(Rect c)
         control->SetRect(Rect(1, 1, w - 1, 50));
     if (auto* control = GetControl(Ids::Panel))
         control->SetRect(Rect(80, 50, w - 1, h - 1));
-    productTitle_->SetRect(Rect(w / 2 - 210, 10, w / 2 + 210, 40));
-    close_->SetRect(Rect(w - 50, 20, w - 20, 50));
-    minimise_->SetRect(Rect(w - 100, 20, w - 70, 50));
-    website_->SetRect(Rect(w - 150, 20, w - 120, 50));
-    modeIcon_->SetRect(Rect(w - 200, 20, w - 170, 50));
-    if (simulatedNote_)
-        simulatedNote_->SetRect(Rect(20, 10, w / 2 - 220, 40));
-    tabBackground_->SetRect(Rect(1, 50, 76, h - 1));
-    tabs_->SetRect(Rect(1, 60, 79, h - 10));
-    tabs_->RefreshItems();
-    for (auto* container : containers_)
+    m_productTitle->SetRect(Rect(w / 2 - 210, 10, w / 2 + 210, 40));
+    m_close->SetRect(Rect(w - 50, 20, w - 20, 50));
+    m_minimise->SetRect(Rect(w - 100, 20, w - 70, 50));
+    m_website->SetRect(Rect(w - 150, 20, w - 120, 50));
+    m_modeIcon->SetRect(Rect(w - 200, 20, w - 170, 50));
+    if (m_simulatedNote)
+        m_simulatedNote->SetRect(Rect(20, 10, w / 2 - 220, 40));
+    m_tabBackground->SetRect(Rect(1, 50, 76, h - 1));
+    m_tabs->SetRect(Rect(1, 60, 79, h - 10));
+    m_tabs->RefreshItems();
+    for (auto* container : m_containers)
         if (container)
             container->SetRect(Rect(80, 50, w - 1, h - 1));
-    for (auto& page : pages_)
+    for (auto& page : m_pages)
         if (page)
             page->Layout(c);
 }
@@ -236,24 +236,24 @@ int KeyboardDlg::OnInitDialog()
     EnableWndDrag(1);
     // In this order: software key execution, sound capture, tray, product configuration with
     // the default model and the device watcher, animation tick, worker, first tasks.
-    if (softKeys_.start && !softKeys_.start()) {
+    if (m_softKeys.start && !m_softKeys.start()) {
         PostMessageW(kDriverMissing); // the prompt needs the running loop
         return 1;
     }
-    audio_->Start();
+    m_audio->Start();
     AddTrayIcon();
-    session_ = std::make_unique<DeviceSession>(*this, state_, configPath_);
-    session_->SetKeyTableRefresh(softKeys_.refreshKeyTable);
-    if (softKeys_.attachSession)
-        softKeys_.attachSession(*session_);
-    session_->SetLiveLighting(live_);
-    session_->LoadProductConfiguration();
-    updates_ = std::make_unique<UpdateSession>(*session_, *this, configPath_, [this] { RunExitRoutine(); });
-    session_->SetUpdateTaskRunner(updates_.get());
+    m_session = std::make_unique<DeviceSession>(*this, m_state, m_configPath);
+    m_session->SetKeyTableRefresh(m_softKeys.refreshKeyTable);
+    if (m_softKeys.attachSession)
+        m_softKeys.attachSession(*m_session);
+    m_session->SetLiveLighting(m_live);
+    m_session->LoadProductConfiguration();
+    m_updates = std::make_unique<UpdateSession>(*m_session, *this, m_configPath, [this] { RunExitRoutine(); });
+    m_session->SetUpdateTaskRunner(m_updates.get());
     SetMTimer(kAnimationTickMs);
-    session_->StartWorker();
-    session_->QueueTask(device::Task::SoftwareCheck);
-    session_->QueueTask(device::Task::FirstDetection);
+    m_session->StartWorker();
+    m_session->QueueTask(device::Task::SoftwareCheck);
+    m_session->QueueTask(device::Task::FirstDetection);
     return 1;
 }
 
@@ -279,7 +279,7 @@ int KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, Lumo::LPARAM lParam)
         OnDeviceListPressed();
         return 1;
     }
-    for (auto& page : pages_)
+    for (auto& page : m_pages)
         if (page && page->OnControlMessage(id, code, wParam, lParam))
             return 1;
     return 0;
@@ -301,8 +301,8 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
         ApplyLanguage();
         return 0;
     case InstanceMessages::kRunKeyData:
-        if (softKeys_.runKeyData && !exiting_)
-            softKeys_.runKeyData(static_cast<long long>(lParam));
+        if (m_softKeys.runKeyData && !m_exiting)
+            m_softKeys.runKeyData(static_cast<long long>(lParam));
         return 0;
     case kFinishExit:
         FinishExit();
@@ -315,7 +315,7 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
         RunExitRoutine();
         return 0;
     case Lumo::WM_CLOSE:
-        if (!exiting_) {
+        if (!m_exiting) {
             OnCloseButton(); // a close from the desktop follows the close button's rules
             return 0;
         }
@@ -326,7 +326,7 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     default:
         break;
     }
-    for (auto& page : pages_)
+    for (auto& page : m_pages)
         if (page && page->OnPageMessage(message, wParam, lParam))
             return 0;
     return MDialog::OnWindowMessage(message, wParam, lParam);
@@ -335,8 +335,8 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
 int KeyboardDlg::OnPaint()
 {
     const int result = MDialog::OnPaint();
-    if (!painted_) {
-        painted_ = true;
+    if (!m_painted) {
+        m_painted = true;
         LogUi("frame");
     }
     return result;
@@ -344,22 +344,22 @@ int KeyboardDlg::OnPaint()
 
 void KeyboardDlg::RunExitRoutine()
 {
-    if (exiting_)
+    if (m_exiting)
         return;
-    exiting_ = true;
+    m_exiting = true;
     LogUi("exit");
     CloseOwnPopups(); // a question still open counts as declined
-    if (session_)
-        session_->StopWorker(); // no task may reach the keyboard or the key table after this
-    if (live_)
-        live_->Stop(); // nor a loudness report, nor colours for the window that goes now
-    if (updates_)
-        updates_->StopTransfers();
-    if (softKeys_.release)
-        softKeys_.release();
-    if (tray_)
-        tray_->Remove();
-    exitCode_ = 0;
+    if (m_session)
+        m_session->StopWorker(); // no task may reach the keyboard or the key table after this
+    if (m_live)
+        m_live->Stop(); // nor a loudness report, nor colours for the window that goes now
+    if (m_updates)
+        m_updates->StopTransfers();
+    if (m_softKeys.release)
+        m_softKeys.release();
+    if (m_tray)
+        m_tray->Remove();
+    m_exitCode = 0;
     FinishExit();
 }
 
@@ -369,7 +369,7 @@ void KeyboardDlg::FinishExit()
     // code that opened them returns to a window whose controls still exist.
     const auto modal = Lumo::ModalWindows();
     const bool dialogsOpen = std::any_of(modal.begin(), modal.end(), [this](Lumo::HWND h) { return h != GetSafeHwnd(); });
-    if (dialogsOpen && ++exitWaits_ < kMostExitWaits) {
+    if (dialogsOpen && ++m_exitWaits < kMostExitWaits) {
         PostMessageW(kFinishExit);
         return;
     }
@@ -380,7 +380,7 @@ void KeyboardDlg::Raise()
 {
     ShowWindow(Lumo::SW_SHOWNORMAL);
     BringToTop();
-    state_.SetWindowShown(true);
+    m_state.SetWindowShown(true);
     ShowLiveLighting();
     if (!GetPaintManager().GetMTimerID())
         SetMTimer(kAnimationTickMs);
@@ -392,7 +392,7 @@ void KeyboardDlg::OnCloseButton()
     int mode = ReadRegistryInt(L"exit_mode");
     if (mode == 0) {
         ShowCloseBehaviourDialog(this);
-        if (exiting_)
+        if (m_exiting)
             return; // the program ended while the question was open: the controls are gone
         mode = ReadRegistryInt(L"exit_mode");
     }
@@ -405,9 +405,9 @@ void KeyboardDlg::OnCloseButton()
 // A minimised window is as unseen as one hidden in the tray: nothing animates or renders for it.
 void KeyboardDlg::OnMinimisedOrRestored(bool minimised)
 {
-    if (exiting_ || !IsWindowVisible() || minimised == !state_.WindowShown())
+    if (m_exiting || !IsWindowVisible() || minimised == !m_state.WindowShown())
         return;
-    state_.SetWindowShown(!minimised);
+    m_state.SetWindowShown(!minimised);
     ShowLiveLighting();
     if (minimised)
         GetPaintManager().KillMTimer();
@@ -417,10 +417,10 @@ void KeyboardDlg::OnMinimisedOrRestored(bool minimised)
 
 void KeyboardDlg::HideToTray()
 {
-    if (tray_ && tray_->IsShown()) {
+    if (m_tray && m_tray->IsShown()) {
         ShowWindow(Lumo::SW_HIDE);
         GetPaintManager().KillMTimer(); // nothing animates unseen
-        state_.SetWindowShown(false);
+        m_state.SetWindowShown(false);
         ShowLiveLighting();
         LogUi("hidden");
     } else {
@@ -434,7 +434,7 @@ void KeyboardDlg::AddTrayIcon()
     platform::TrayIconHandlers handlers;
     handlers.activate = [this] { RunOnUiThread([this] { Raise(); }); };
     handlers.menuCommand = [this](int command) { RunOnUiThread([this, command] { OnTrayCommand(command); }); };
-    tray_ = std::make_unique<platform::TrayIcon>(std::move(handlers));
+    m_tray = std::make_unique<platform::TrayIcon>(std::move(handlers));
     platform::TrayIconPixels pixels;
     if (auto image = Lumo::Image::LoadFromFile(Lumo::Manager::GetSkinFolder() + L"icon/icon_keyboard.png")) {
         const Lumo::Canvas& frame = image->Frame();
@@ -446,7 +446,7 @@ void KeyboardDlg::AddTrayIcon()
     }
     const std::wstring name = Lumo::Manager::GetDeviceName();
     // The tip holds 127 characters; cut before encoding, so no character is cut in half.
-    const bool shown = tray_->Show(platform::ToUtf8(name), platform::ToUtf8(name.substr(0, kTrayTipLength)),
+    const bool shown = m_tray->Show(platform::ToUtf8(name), platform::ToUtf8(name.substr(0, kTrayTipLength)),
         "input-keyboard", std::move(pixels), TrayMenu());
     LogUi(shown ? "tray shown" : "tray missing");
 }
@@ -468,23 +468,23 @@ void KeyboardDlg::AskCloseBehaviour()
 {
     CloseOwnPopups();
     ShowCloseBehaviourDialog(this);
-    if (!exiting_) // the exit routine may have run while the question was open
+    if (!m_exiting) // the exit routine may have run while the question was open
         ApplyShellTexts();
 }
 
 void KeyboardDlg::OpenWebsite()
 {
-    if (session_ && !session_->Config().software.websiteUrl.empty())
-        platform::GetSystemShell().Open(session_->Config().software.websiteUrl);
+    if (m_session && !m_session->Config().software.websiteUrl.empty())
+        platform::GetSystemShell().Open(m_session->Config().software.websiteUrl);
 }
 
-void KeyboardDlg::ShowWaitDialog() { wait_->Show(this); }
+void KeyboardDlg::ShowWaitDialog() { m_wait->Show(this); }
 
 void KeyboardDlg::UploadProfile()
 {
-    if (!session_)
+    if (!m_session)
         return;
-    session_->QueueTask(device::Task::UploadKeys);
+    m_session->QueueTask(device::Task::UploadKeys);
     ShowWaitDialog();
 }
 
@@ -493,13 +493,13 @@ void KeyboardDlg::UploadProfile()
 void KeyboardDlg::OnDeviceListPressed()
 {
     const int type = Home().DeviceList()->GetCurDeviceType();
-    if (type != 0 && session_ && type != state_.DeviceType() && session_->LoadModel(type)) {
-        if (softKeys_.loadModel)
-            softKeys_.loadModel(type);
+    if (type != 0 && m_session && type != m_state.DeviceType() && m_session->LoadModel(type)) {
+        if (m_softKeys.loadModel)
+            m_softKeys.loadModel(type);
         for (int page = 0; page < kPageCount; ++page)
             ReloadPage(page);
         LogUi("model " + std::to_string(type));
-        session_->QueueTask(device::Task::OtherModelPicked);
+        m_session->QueueTask(device::Task::OtherModelPicked);
     }
     ShowTabStrip(true);
     SelectTab(1);
@@ -508,17 +508,17 @@ void KeyboardDlg::OnDeviceListPressed()
 // Music and screen lighting render and capture at full rate only while someone can see them.
 void KeyboardDlg::ShowLiveLighting()
 {
-    if (live_)
-        live_->SetPageShown(state_.WindowShown() && state_.CurrentTab() == device::kLightingTabIndex);
+    if (m_live)
+        m_live->SetPageShown(m_state.WindowShown() && m_state.CurrentTab() == device::kLightingTabIndex);
 }
 
-void KeyboardDlg::SelectTab(int index) { tabs_->SetSelectItem(index); }
+void KeyboardDlg::SelectTab(int index) { m_tabs->SetSelectItem(index); }
 
 void KeyboardDlg::OnTabSelected(int index)
 {
-    state_.SetCurrentTab(index);
+    m_state.SetCurrentTab(index);
     ShowLiveLighting();
-    const UINT itemId = tabs_->GetItemID(index);
+    const UINT itemId = m_tabs->GetItemID(index);
     const TabItem* item = nullptr;
     int page = 0;
     for (int i = 0; i < kPageCount; ++i)
@@ -530,40 +530,40 @@ void KeyboardDlg::OnTabSelected(int index)
         return;
     if (itemId == Ids::TabHome) {
         ShowTabStrip(false);
-        pageTitle_->SetTitle(L"");
-        pageIcon_->SetImage(L"", 1);
+        m_pageTitle->SetTitle(L"");
+        m_pageIcon->SetImage(L"", 1);
     } else {
-        pageTitle_->SetTitle(GetLanguageText(item->titleText).c_str());
-        pageIcon_->SetImage(item->pageIcon, 1);
+        m_pageTitle->SetTitle(GetLanguageText(item->titleText).c_str());
+        m_pageIcon->SetImage(item->pageIcon, 1);
     }
-    if (pages_[size_t(page)])
-        pages_[size_t(page)]->OnSelected();
-    LogUi("tab " + std::to_string(index), pageTitle_->GetTitle());
+    if (m_pages[size_t(page)])
+        m_pages[size_t(page)]->OnSelected();
+    LogUi("tab " + std::to_string(index), m_pageTitle->GetTitle());
 }
 
 void KeyboardDlg::ShowTabStrip(bool show)
 {
-    tabs_->SetVisible(show ? 1 : 0);
-    tabBackground_->SetVisible(show ? 1 : 0);
+    m_tabs->SetVisible(show ? 1 : 0);
+    m_tabBackground->SetVisible(show ? 1 : 0);
     if (auto* panel = GetControl(Ids::Panel))
         panel->SetVisible(show ? 1 : 0);
 }
 
-bool KeyboardDlg::TabStripShown() const { return tabs_ && tabs_->IsVisible(); }
+bool KeyboardDlg::TabStripShown() const { return m_tabs && m_tabs->IsVisible(); }
 
 void KeyboardDlg::ApplyLanguage()
 {
     ApplyShellTexts();
     for (int i = 0; i < kPageCount; ++i)
-        tabs_->SetItemText(i, GetLanguageText(kTabItems[i].titleText).c_str());
-    if (const UINT itemId = tabs_->GetItemID(state_.CurrentTab()); itemId != Ids::TabHome)
+        m_tabs->SetItemText(i, GetLanguageText(kTabItems[i].titleText).c_str());
+    if (const UINT itemId = m_tabs->GetItemID(m_state.CurrentTab()); itemId != Ids::TabHome)
         for (const TabItem& item : kTabItems)
             if (item.id == itemId)
-                pageTitle_->SetTitle(GetLanguageText(item.titleText).c_str());
-    for (auto& page : pages_)
+                m_pageTitle->SetTitle(GetLanguageText(item.titleText).c_str());
+    for (auto& page : m_pages)
         if (page)
             page->ApplyLanguage();
-    LogUi("language " + std::to_string(GetCurrentLanguageId()), tabs_->GetItemInfo(1)->title);
+    LogUi("language " + std::to_string(GetCurrentLanguageId()), m_tabs->GetItemInfo(1)->title);
 }
 
 int KeyboardDlg::AskUser(int captionText, int messageText, bool twoButtons)
@@ -573,26 +573,26 @@ int KeyboardDlg::AskUser(int captionText, int messageText, bool twoButtons)
 
 bool KeyboardDlg::RestoreKeyboardDefaults()
 {
-    if (!session_ || !session_->ResetModelDatabase())
+    if (!m_session || !m_session->ResetModelDatabase())
         return false;
-    if (softKeys_.refreshKeyTable)
-        softKeys_.refreshKeyTable();
-    session_->QueueTask(device::Task::FactoryReset);
+    if (m_softKeys.refreshKeyTable)
+        m_softKeys.refreshKeyTable();
+    m_session->QueueTask(device::Task::FactoryReset);
     ShowWaitDialog();
     return true;
 }
 
 void KeyboardDlg::QueueTask(int task)
 {
-    if (session_)
-        session_->QueueTask(task);
+    if (m_session)
+        m_session->QueueTask(task);
 }
 
 void KeyboardDlg::RunOnUiThread(std::function<void()> work)
 {
     {
-        std::lock_guard lock(workLock_);
-        work_.push_back(std::move(work));
+        std::lock_guard lock(m_workLock);
+        m_work.push_back(std::move(work));
     }
     Lumo::PostMessageW(GetSafeHwnd(), kRunQueuedWork, 0, 0);
 }
@@ -602,11 +602,11 @@ void KeyboardDlg::RunQueuedWork()
     for (;;) {
         std::function<void()> work;
         {
-            std::lock_guard lock(workLock_);
-            if (work_.empty())
+            std::lock_guard lock(m_workLock);
+            if (m_work.empty())
                 return;
-            work = std::move(work_.front());
-            work_.pop_front();
+            work = std::move(m_work.front());
+            m_work.pop_front();
         }
         work();
     }
@@ -622,21 +622,21 @@ void KeyboardDlg::SetStatusText(int textNumber)
 
 void KeyboardDlg::SetConnectionMode(int mode)
 {
-    modeIcon_->SetImage(mode == 0 ? L"icon/mode_usb.png" : L"icon/mode_bt.png", 1);
-    modeIcon_->SetVisible(1);
+    m_modeIcon->SetImage(mode == 0 ? L"icon/mode_usb.png" : L"icon/mode_bt.png", 1);
+    m_modeIcon->SetVisible(1);
 }
 
 void KeyboardDlg::ShowDevicePages(bool show, int deviceType, int connectionMode)
 {
     if (!show) {
         SelectTab(0); // hides the strip and empties the page title and icon
-        modeIcon_->SetVisible(0);
+        m_modeIcon->SetVisible(0);
         return;
     }
     ShowTabStrip(true);
     if (deviceType < 300)
         for (int index = 1; index < kPageCount; ++index)
-            tabs_->SetItemVisible(index, 1);
+            m_tabs->SetItemVisible(index, 1);
     if (deviceType <= 200) {
         SelectTab(1);
     } else if (deviceType < 300) {
@@ -649,18 +649,18 @@ void KeyboardDlg::ShowDevicePages(bool show, int deviceType, int connectionMode)
 void KeyboardDlg::SetTabVisible(int index, bool visible)
 {
     if (index > 0 && index < kPageCount) // the home item always stays
-        tabs_->SetItemVisible(index, visible ? 1 : 0);
+        m_tabs->SetItemVisible(index, visible ? 1 : 0);
 }
 
 void KeyboardDlg::CloseOwnPopups() { shell::CloseOwnPopups(GetSafeHwnd()); }
 
 void KeyboardDlg::EnableMainWindow(bool enable) { EnableWindow(enable ? 1 : 0); }
 
-void KeyboardDlg::CloseWaitDialog() { wait_->End(); }
+void KeyboardDlg::CloseWaitDialog() { m_wait->End(); }
 
 void KeyboardDlg::SetFooterText(int controlId, const std::wstring& text) { Home().SetFooterText(controlId, text); }
 
-SettingsPage* KeyboardDlg::Settings() const { return dynamic_cast<SettingsPage*>(pages_[4].get()); }
+SettingsPage* KeyboardDlg::Settings() const { return dynamic_cast<SettingsPage*>(m_pages[4].get()); }
 
 void KeyboardDlg::ShowFirmwareButton(bool show)
 {
@@ -685,14 +685,14 @@ void KeyboardDlg::SetDownloadProgress(bool firmware, int percent)
 
 void KeyboardDlg::ReloadPage(int which)
 {
-    if (which >= 0 && which < kPageCount && pages_[size_t(which)])
-        pages_[size_t(which)]->Reload();
+    if (which >= 0 && which < kPageCount && m_pages[size_t(which)])
+        m_pages[size_t(which)]->Reload();
 }
 
 void KeyboardDlg::EnablePageTabs(bool enabled)
 {
-    if (tabs_)
-        tabs_->SetEnabled(enabled ? 1 : 0);
+    if (m_tabs)
+        m_tabs->SetEnabled(enabled ? 1 : 0);
 }
 
 } // namespace keystead::shell

@@ -74,18 +74,18 @@ public:
         // The model picked in the device list: the soft keys' store, key table and key picture.
         std::function<void(int deviceType)> loadModel;
     };
-    void SetSoftKeyHooks(SoftKeyHooks hooks) { softKeys_ = std::move(hooks); }
-    void SetConfigPath(std::wstring path) { configPath_ = std::move(path); }
-    void SetAudioCapture(std::unique_ptr<base::AudioCaptureStart> capture) { audio_ = std::move(capture); }
+    void SetSoftKeyHooks(SoftKeyHooks hooks) { m_softKeys = std::move(hooks); }
+    void SetConfigPath(std::wstring path) { m_configPath = std::move(path); }
+    void SetAudioCapture(std::unique_ptr<base::AudioCaptureStart> capture) { m_audio = std::move(capture); }
     // The music and screen lighting handed to the device session (outlives the window).
-    void SetLiveLighting(lighting::LiveLighting* live) { live_ = live; }
-    DeviceSession* Session() const { return session_.get(); }
+    void SetLiveLighting(lighting::LiveLighting* live) { m_live = live; }
+    DeviceSession* Session() const { return m_session.get(); }
     // The run's state, which the window owns and every part reads.
-    base::SessionState& State() { return state_; }
+    base::SessionState& State() { return m_state; }
     // The exit routine: releases everything and ends the modal loop with exit code 0.
     void RunExitRoutine();
     // 0 after the exit routine; 1 when the window went any other way.
-    int ExitCode() const { return exitCode_; }
+    int ExitCode() const { return m_exitCode; }
     // Shows, restores and raises the window (a second start, the tray).
     void Raise();
     // The close button: asks once for the close behaviour, then hides to the tray (where
@@ -124,14 +124,14 @@ public:
     void EnablePageTabs(bool enabled);
     // Selects a tab by its index in the strip (notifies like a click).
     void SelectTab(int index);
-    int CurrentTabIndex() const { return state_.CurrentTab(); }
+    int CurrentTabIndex() const { return m_state.CurrentTab(); }
     // Shows or hides the tab strip with its background.
     void ShowTabStrip(bool show);
     bool TabStripShown() const;
     HomePage& Home();
 
-    Lumo::MTabCtrl* TabStrip() const { return tabs_; }
-    Lumo::MText* PageTitle() const { return pageTitle_; }
+    Lumo::MTabCtrl* TabStrip() const { return m_tabs; }
+    Lumo::MText* PageTitle() const { return m_pageTitle; }
 
 private:
     void OnTabSelected(int index);
@@ -152,33 +152,33 @@ private:
     SettingsPage* Settings() const;
 
     // First: the pages, the device session and their threads read it until they are gone.
-    base::SessionState state_;
-    std::array<std::unique_ptr<base::Page>, kPageCount> pages_;
-    std::array<Lumo::MTabLayout*, kPageCount> containers_{};
-    Lumo::MTabCtrl* tabs_ = nullptr;
-    Lumo::CArea* tabBackground_ = nullptr;
-    Lumo::MText* productTitle_ = nullptr;
-    Lumo::MText* pageTitle_ = nullptr;
-    Lumo::MPicture* pageIcon_ = nullptr;
-    Lumo::CImageButton* close_ = nullptr;
-    Lumo::CImageButton* minimise_ = nullptr;
-    Lumo::CImageButton* website_ = nullptr;
-    Lumo::MPicture* modeIcon_ = nullptr;
-    Lumo::MText* simulatedNote_ = nullptr;
-    SoftKeyHooks softKeys_;
-    std::wstring configPath_;
-    std::unique_ptr<base::AudioCaptureStart> audio_ = std::make_unique<base::AudioCaptureStart>();
-    lighting::LiveLighting* live_ = nullptr;
-    std::unique_ptr<DeviceSession> session_;
-    std::unique_ptr<UpdateSession> updates_;
-    std::unique_ptr<platform::TrayIcon> tray_;
-    std::unique_ptr<WaitIndicator> wait_;
-    std::mutex workLock_; // guards work_, filled from any thread
-    std::deque<std::function<void()>> work_;
-    int exitCode_ = 1;
-    bool exiting_ = false;
-    int exitWaits_ = 0;
-    bool painted_ = false;
+    base::SessionState m_state;
+    std::array<std::unique_ptr<base::Page>, kPageCount> m_pages;
+    std::array<Lumo::MTabLayout*, kPageCount> m_containers{};
+    Lumo::MTabCtrl* m_tabs = nullptr;
+    Lumo::CArea* m_tabBackground = nullptr;
+    Lumo::MText* m_productTitle = nullptr;
+    Lumo::MText* m_pageTitle = nullptr;
+    Lumo::MPicture* m_pageIcon = nullptr;
+    Lumo::CImageButton* m_close = nullptr;
+    Lumo::CImageButton* m_minimise = nullptr;
+    Lumo::CImageButton* m_website = nullptr;
+    Lumo::MPicture* m_modeIcon = nullptr;
+    Lumo::MText* m_simulatedNote = nullptr;
+    SoftKeyHooks m_softKeys;
+    std::wstring m_configPath;
+    std::unique_ptr<base::AudioCaptureStart> m_audio = std::make_unique<base::AudioCaptureStart>();
+    lighting::LiveLighting* m_live = nullptr;
+    std::unique_ptr<DeviceSession> m_session;
+    std::unique_ptr<UpdateSession> m_updates;
+    std::unique_ptr<platform::TrayIcon> m_tray;
+    std::unique_ptr<WaitIndicator> m_wait;
+    std::mutex m_workLock; // guards m_work, filled from any thread
+    std::deque<std::function<void()>> m_work;
+    int m_exitCode = 1;
+    bool m_exiting = false;
+    int m_exitWaits = 0;
+    bool m_painted = false;
 };
 
 } // namespace keystead::shell

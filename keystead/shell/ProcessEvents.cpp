@@ -9,27 +9,27 @@ namespace keystead::shell {
 
 ProcessEvents::ProcessEvents(platform::ChannelMessageQueue& messages, platform::TerminationSignals& signals,
     Lumo::HWND window)
-    : messages_(messages), signals_(signals), window_(window)
+    : m_messages(messages), m_signals(signals), m_window(window)
 {
-    thread_ = std::thread([this] { Run(); });
+    m_thread = std::thread([this] { Run(); });
 }
 
 ProcessEvents::~ProcessEvents()
 {
-    wait_.Stop();
-    if (thread_.joinable())
-        thread_.join();
+    m_wait.Stop();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void ProcessEvents::Run()
 {
-    const int fds[2] = {signals_.Fd(), messages_.WaitFd()};
+    const int fds[2] = {m_signals.Fd(), m_messages.WaitFd()};
     std::vector<bool> ready;
-    while (wait_.Wait(fds, ready)) {
-        if (ready[0] && signals_.Take())
-            Lumo::PostMessageW(window_, InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode);
-        while (const auto message = messages_.TryPop())
-            Lumo::PostMessageW(window_, message->message, Lumo::WPARAM(message->wParam), Lumo::LPARAM(message->lParam));
+    while (m_wait.Wait(fds, ready)) {
+        if (ready[0] && m_signals.Take())
+            Lumo::PostMessageW(m_window, InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode);
+        while (const auto message = m_messages.TryPop())
+            Lumo::PostMessageW(m_window, message->message, Lumo::WPARAM(message->wParam), Lumo::LPARAM(message->lParam));
     }
 }
 

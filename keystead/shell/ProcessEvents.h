@@ -24,11 +24,11 @@ public:
 private:
     void Run();
 
-    platform::ChannelMessageQueue& messages_;
-    platform::TerminationSignals& signals_;
-    Lumo::HWND window_;
-    platform::ReadinessWait wait_;
-    std::thread thread_; // last: it runs on everything above
+    platform::ChannelMessageQueue& m_messages;
+    platform::TerminationSignals& m_signals;
+    Lumo::HWND m_window;
+    platform::ReadinessWait m_wait;
+    std::thread m_thread; // last: it runs on everything above
 };
 
 } // namespace keystead::shell

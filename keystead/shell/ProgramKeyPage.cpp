@@ -17,8 +17,8 @@ namespace keystead::shell {
 
 ProgramKeyPage::ProgramKeyPage(Lumo::MDialog& window, base::SessionState& session, ProgramSoftKeys& softKeys,
     MessageBoxFunction showMessageBox, UploadFunction uploadProfile)
-    : window_(window), session_(session), softKeys_(softKeys), showMessageBox_(std::move(showMessageBox)),
-      uploadProfile_(std::move(uploadProfile)), files_(platform::MakeDesktopFileDialog())
+    : m_window(window), m_session(session), m_softKeys(softKeys), m_showMessageBox(std::move(showMessageBox)),
+      m_uploadProfile(std::move(uploadProfile)), m_files(platform::MakeDesktopFileDialog())
 {
 }
 
@@ -28,8 +28,8 @@ std::unique_ptr<keys::KeyPage> ProgramKeyPage::MakePage(ItemListView& macroList)
 {
     keys::KeyPageHost& host = *this;
     KeyTableSink& keyTable = *this;
-    auto page = std::make_unique<keys::KeyPage>(window_, softKeys_.Store(), session_, host, keyTable, *files_, macroList);
-    page_ = page.get();
+    auto page = std::make_unique<keys::KeyPage>(m_window, m_softKeys.Store(), m_session, host, keyTable, *m_files, macroList);
+    m_page = page.get();
     return page;
 }
 
@@ -40,20 +40,20 @@ void ProgramKeyPage::Load(const std::wstring& configPath)
 
 void ProgramKeyPage::LoadModel(const std::wstring& configPath, int deviceType)
 {
-    if (!page_ || !softKeys_.Store().IsOpened())
+    if (!m_page || !m_softKeys.Store().IsOpened())
         return;
     ProductConfig config;
     LoadProductConfig(configPath, config, {});
-    KeyPictureTargets targets(page_->KeyPicture());
+    KeyPictureTargets targets(m_page->KeyPicture());
     DeviceLayout layout;
     LoadDeviceConfig(deviceType, config.keyboards, layout, targets);
-    page_->LoadProfileList();
-    page_->ApplyKeyTable();
+    m_page->LoadProfileList();
+    m_page->ApplyKeyTable();
 }
 
 int ProgramKeyPage::ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style)
 {
-    return showMessageBox_ ? showMessageBox_(message, caption, style) : 1;
+    return m_showMessageBox ? m_showMessageBox(message, caption, style) : 1;
 }
 
 void ProgramKeyPage::ShowSystemMessage(const std::wstring& message, const std::wstring& caption)
@@ -65,28 +65,28 @@ void ProgramKeyPage::ShowSystemMessage(const std::wstring& message, const std::w
 // the table it was handed, which would go on carrying out the deleted profile's keys.
 void ProgramKeyPage::QueueProfileUpload()
 {
-    softKeys_.RefreshKeyTable();
-    if (uploadProfile_)
-        uploadProfile_();
+    m_softKeys.RefreshKeyTable();
+    if (m_uploadProfile)
+        m_uploadProfile();
 }
 
 int ProgramKeyPage::RunModal(Lumo::MDialog& dialog) { return dialog.ShowModal(); }
 
-void ProgramKeyPage::RefreshKeyTable(int, const std::vector<KeyMacroData>&) { softKeys_.RefreshKeyTable(); }
+void ProgramKeyPage::RefreshKeyTable(int, const std::vector<KeyMacroData>&) { m_softKeys.RefreshKeyTable(); }
 
 void ProgramKeyPage::ExportMacro()
 {
-    if (page_)
-        page_->ExportMacro();
+    if (m_page)
+        m_page->ExportMacro();
 }
 
-bool ProgramKeyPage::ImportMacro() { return page_ && page_->ImportMacro(); }
+bool ProgramKeyPage::ImportMacro() { return m_page && m_page->ImportMacro(); }
 
 void ProgramKeyPage::MacrosChanged()
 {
-    if (page_)
-        page_->ShowKeyAssignments();
-    softKeys_.RefreshKeyTable();
+    if (m_page)
+        m_page->ShowKeyAssignments();
+    m_softKeys.RefreshKeyTable();
 }
 
 } // namespace keystead::shell

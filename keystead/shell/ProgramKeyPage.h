@@ -52,13 +52,13 @@ private:
     // KeyTableSink
     void RefreshKeyTable(int profile, const std::vector<KeyMacroData>& assignments) override;
 
-    Lumo::MDialog& window_;
-    base::SessionState& session_;
-    ProgramSoftKeys& softKeys_;
-    MessageBoxFunction showMessageBox_;
-    UploadFunction uploadProfile_;
-    std::unique_ptr<platform::FileDialog> files_;
-    keys::KeyPage* page_ = nullptr;
+    Lumo::MDialog& m_window;
+    base::SessionState& m_session;
+    ProgramSoftKeys& m_softKeys;
+    MessageBoxFunction m_showMessageBox;
+    UploadFunction m_uploadProfile;
+    std::unique_ptr<platform::FileDialog> m_files;
+    keys::KeyPage* m_page = nullptr;
 };
 
 } // namespace keystead::shell

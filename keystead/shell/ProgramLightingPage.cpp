@@ -5,42 +5,42 @@
 
 namespace keystead::shell {
 
-ProgramLightingPage::ProgramLightingPage(KeyboardDlg& window) : window_(window) {}
+ProgramLightingPage::ProgramLightingPage(KeyboardDlg& window) : m_window(window) {}
 
 // The window ends its device session, and with it the worker's questions, before its pages.
 ProgramLightingPage::~ProgramLightingPage() = default;
 
 void ProgramLightingPage::Reload()
 {
-    DeviceSession* session = window_.Session();
+    DeviceSession* session = m_window.Session();
     if (!session || !session->Store().IsOpened())
         return;
-    if (!editor_) {
+    if (!m_editor) {
         lighting::LightingHost& host = *this;
-        editor_ = std::make_unique<lighting::LightModeEditor>(session->Store(), session->Queues(), host);
+        m_editor = std::make_unique<lighting::LightModeEditor>(session->Store(), session->Queues(), host);
         session->SetLightingPage(this); // only now: the answers read the editor
     }
-    layout_ = session->Layout();
-    editor_->SetModel(window_.State().DeviceType(), window_.State().ConnectionMode());
-    Attach(editor_.get(), &layout_);
+    m_layout = session->Layout();
+    m_editor->SetModel(m_window.State().DeviceType(), m_window.State().ConnectionMode());
+    Attach(m_editor.get(), &m_layout);
     LoadLightModes();
 }
 
-int ProgramLightingPage::CurrentLightMode() const { return editor_ ? editor_->SharedMode() : 0; }
+int ProgramLightingPage::CurrentLightMode() const { return m_editor ? m_editor->SharedMode() : 0; }
 
-int ProgramLightingPage::CurrentLightOption() const { return editor_ ? editor_->SharedSlot() : 0; }
+int ProgramLightingPage::CurrentLightOption() const { return m_editor ? m_editor->SharedSlot() : 0; }
 
-void ProgramLightingPage::ShowWaitDialog() { window_.ShowWaitDialog(); }
+void ProgramLightingPage::ShowWaitDialog() { m_window.ShowWaitDialog(); }
 
 void ProgramLightingPage::RequestLightingMode()
 {
-    if (DeviceSession* session = window_.Session())
+    if (DeviceSession* session = m_window.Session())
         session->RequestLightingMode();
 }
 
 void ProgramLightingPage::SelectCustomLighting(int mode, int slot)
 {
-    if (DeviceSession* session = window_.Session())
+    if (DeviceSession* session = m_window.Session())
         session->SelectCustomLighting(mode, slot);
 }
 

@@ -33,9 +33,9 @@ private:
     void RequestLightingMode() override;
     void SelectCustomLighting(int mode, int slot) override;
 
-    KeyboardDlg& window_;
-    devicedesc::DeviceLayout layout_; // the page's copy; the session's may change on the worker's thread
-    std::unique_ptr<lighting::LightModeEditor> editor_;
+    KeyboardDlg& m_window;
+    devicedesc::DeviceLayout m_layout; // the page's copy; the session's may change on the worker's thread
+    std::unique_ptr<lighting::LightModeEditor> m_editor;
 };
 
 } // namespace keystead::shell

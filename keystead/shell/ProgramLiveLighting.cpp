@@ -14,16 +14,16 @@ constexpr int kLightingText = 53; // the caption of the lighting page's messages
 // The window starts the loudness path's capture when it starts.
 class LevelCaptureStart : public base::AudioCaptureStart {
 public:
-    explicit LevelCaptureStart(lighting::LiveLighting& lighting) : lighting_(lighting) {}
-    void Start() override { lighting_.StartLevelPath(); }
+    explicit LevelCaptureStart(lighting::LiveLighting& lighting) : m_lighting(lighting) {}
+    void Start() override { m_lighting.StartLevelPath(); }
 
 private:
-    lighting::LiveLighting& lighting_;
+    lighting::LiveLighting& m_lighting;
 };
 
 } // namespace
 
-ProgramLiveLighting::ProgramLiveLighting() : lighting_(device::GetDeviceLink()) {}
+ProgramLiveLighting::ProgramLiveLighting() : m_lighting(device::GetDeviceLink()) {}
 
 ProgramLiveLighting::~ProgramLiveLighting()
 {
@@ -32,17 +32,17 @@ ProgramLiveLighting::~ProgramLiveLighting()
 
 void ProgramLiveLighting::AttachTo(KeyboardDlg& window)
 {
-    window.SetAudioCapture(std::make_unique<LevelCaptureStart>(lighting_));
-    window.SetLiveLighting(&lighting_);
-    lighting_.SetUiPoster([&window](std::function<void()> work) { window.RunOnUiThread(std::move(work)); });
-    lighting_.SetNotice([&window](int text) { ShowMessageBoxTexts(text, &window, kLightingText, 0); });
+    window.SetAudioCapture(std::make_unique<LevelCaptureStart>(m_lighting));
+    window.SetLiveLighting(&m_lighting);
+    m_lighting.SetUiPoster([&window](std::function<void()> work) { window.RunOnUiThread(std::move(work)); });
+    m_lighting.SetNotice([&window](int text) { ShowMessageBoxTexts(text, &window, kLightingText, 0); });
 }
 
 void ProgramLiveLighting::Detach()
 {
-    lighting_.Stop();
-    lighting_.SetUiPoster(nullptr);
-    lighting_.SetNotice(nullptr);
+    m_lighting.Stop();
+    m_lighting.SetUiPoster(nullptr);
+    m_lighting.SetNotice(nullptr);
 }
 
 } // namespace keystead::shell

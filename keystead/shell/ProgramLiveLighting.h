@@ -15,14 +15,14 @@ public:
     ProgramLiveLighting(const ProgramLiveLighting&) = delete;
     ProgramLiveLighting& operator=(const ProgramLiveLighting&) = delete;
 
-    lighting::LiveLighting& Lighting() { return lighting_; }
+    lighting::LiveLighting& Lighting() { return m_lighting; }
     // Before the window is created.
     void AttachTo(KeyboardDlg& window);
     // The window's loop has ended: the threads stop and nothing reaches the window any more.
     void Detach();
 
 private:
-    lighting::LiveLighting lighting_;
+    lighting::LiveLighting m_lighting;
 };
 
 } // namespace keystead::shell

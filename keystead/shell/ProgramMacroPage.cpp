@@ -10,7 +10,7 @@
 namespace keystead::shell {
 
 ProgramMacroPage::ProgramMacroPage(KeyboardDlg& window, ProgramSoftKeys& softKeys, ProgramKeyPage& keyPage)
-    : window_(window), softKeys_(softKeys), keyPage_(keyPage)
+    : m_window(window), m_softKeys(softKeys), m_keyPage(keyPage)
 {
 }
 
@@ -19,27 +19,27 @@ ProgramMacroPage::~ProgramMacroPage() = default;
 std::unique_ptr<macros::MacroPage> ProgramMacroPage::MakePage()
 {
     macros::MacroPageHost& host = *this;
-    return std::make_unique<macros::MacroPage>(softKeys_.Store(), host);
+    return std::make_unique<macros::MacroPage>(m_softKeys.Store(), host);
 }
 
 // A deleted macro also leaves the keys that played it: the key page shows that.
-void ProgramMacroPage::KeyTableChanged() { keyPage_.MacrosChanged(); }
+void ProgramMacroPage::KeyTableChanged() { m_keyPage.MacrosChanged(); }
 
-void ProgramMacroPage::EnablePageTabs(bool enabled) { window_.EnablePageTabs(enabled); }
+void ProgramMacroPage::EnablePageTabs(bool enabled) { m_window.EnablePageTabs(enabled); }
 
 void ProgramMacroPage::CaptureKeyboard(bool on)
 {
-    softKeys_.CaptureKeys(on, window_.GetSafeHwnd());
+    m_softKeys.CaptureKeys(on, m_window.GetSafeHwnd());
     LogUi(on ? "macro recording" : "macro recorded");
 }
 
 int ProgramMacroPage::ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style)
 {
-    return shell::ShowMessageBox(message, &window_, caption, style);
+    return shell::ShowMessageBox(message, &m_window, caption, style);
 }
 
-void ProgramMacroPage::ExportMacro() { keyPage_.ExportMacro(); }
+void ProgramMacroPage::ExportMacro() { m_keyPage.ExportMacro(); }
 
-bool ProgramMacroPage::ImportMacro() { return keyPage_.ImportMacro(); }
+bool ProgramMacroPage::ImportMacro() { return m_keyPage.ImportMacro(); }
 
 } // namespace keystead::shell

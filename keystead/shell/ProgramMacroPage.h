@@ -33,9 +33,9 @@ private:
     void ExportMacro() override;
     bool ImportMacro() override;
 
-    KeyboardDlg& window_;
-    ProgramSoftKeys& softKeys_;
-    ProgramKeyPage& keyPage_;
+    KeyboardDlg& m_window;
+    ProgramSoftKeys& m_softKeys;
+    ProgramKeyPage& m_keyPage;
 };
 
 } // namespace keystead::shell

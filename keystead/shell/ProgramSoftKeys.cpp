@@ -40,22 +40,22 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base
     LoadProductConfig(configPath, config, {});
     // The store first: the pages work on it whether or not keys can be remapped.
     if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, ProductConfigHooks::kDefaultDeviceType))
-        store_.OpenDeviceDatabase(GetUserDataDir(), model->name);
+        m_store.OpenDeviceDatabase(GetUserDataDir(), model->name);
     VHidev& vhid = GetVHidev();
-    monitor_ = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
-    execution_ = std::make_unique<SoftKeyExecution>(vhid, *monitor_, store_, session, host_, clipboard_, platform::GetSystemShell());
-    player_ = std::make_unique<MacroPlayer>(vhid, store_);
+    m_monitor = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
+    m_execution = std::make_unique<SoftKeyExecution>(vhid, *m_monitor, m_store, session, m_host, m_clipboard, platform::GetSystemShell());
+    m_player = std::make_unique<MacroPlayer>(vhid, m_store);
     // A missing virtual device is installed once (the system asks for the administrator's
     // consent) before the program gives up.
     SystemProcessRunner runner;
     DriverInstaller installer(vhid, runner, DriverInstaller::DriverFolder(), KeyboardIds(config.modes));
-    if (!execution_->Start(installer)) {
-        player_.reset();
-        execution_.reset();
-        monitor_.reset();
+    if (!m_execution->Start(installer)) {
+        m_player.reset();
+        m_execution.reset();
+        m_monitor.reset();
         return false;
     }
-    execution_->RefreshKeyTable();
+    m_execution->RefreshKeyTable();
     return true;
 }
 
@@ -66,51 +66,51 @@ bool ProgramSoftKeys::LoadModel(const std::wstring& configPath, int deviceType)
     const DeviceEntry* model = FindKeyboardByType(config.keyboards, deviceType);
     if (!model)
         return false;
-    SwitchModelDatabase(store_, GetUserDataDir(), model->name, deviceType);
+    SwitchModelDatabase(m_store, GetUserDataDir(), model->name, deviceType);
     RefreshKeyTable();
     return true;
 }
 
 void ProgramSoftKeys::RefreshKeyTable()
 {
-    if (execution_)
-        execution_->RefreshKeyTable();
+    if (m_execution)
+        m_execution->RefreshKeyTable();
 }
 
 void ProgramSoftKeys::RunKeyData(long long macroValue)
 {
     // The value comes from another process: only a row id the store can hold is looked up.
-    if (execution_ && macroValue > 0 && macroValue <= std::numeric_limits<int>::max())
-        execution_->RunKeyOtherData(int(macroValue));
+    if (m_execution && macroValue > 0 && macroValue <= std::numeric_limits<int>::max())
+        m_execution->RunKeyOtherData(int(macroValue));
 }
 
 void ProgramSoftKeys::SetMacroQueue(std::function<void(int macroId)> queue)
 {
-    std::lock_guard lock(host_.queueLock);
-    host_.queue = std::move(queue);
+    std::lock_guard lock(m_host.queueLock);
+    m_host.queue = std::move(queue);
 }
 
 void ProgramSoftKeys::ShutDown()
 {
     SetMacroQueue(nullptr);
-    if (player_)
-        player_->Stop();
-    if (execution_)
-        execution_->ShutDown();
-    execution_.reset();
-    monitor_.reset();
+    if (m_player)
+        m_player->Stop();
+    if (m_execution)
+        m_execution->ShutDown();
+    m_execution.reset();
+    m_monitor.reset();
 }
 
 void ProgramSoftKeys::CaptureKeys(bool on, Lumo::HWND window)
 {
-    if (!execution_)
+    if (!m_execution)
         return;
     if (!on) {
-        execution_->RecordKeys({});
+        m_execution->RecordKeys({});
         return;
     }
     // Runs on the monitor thread: the window's own queue carries the key to the page.
-    execution_->RecordKeys([window](uint16_t keyCode, bool pressed) {
+    m_execution->RecordKeys([window](uint16_t keyCode, bool pressed) {
         platform::KeyHookEvent event;
         if (!platform::TranslateSdlKey(keyCode, pressed, true, false, event))
             return;

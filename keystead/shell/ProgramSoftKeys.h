@@ -42,12 +42,12 @@ public:
     void CaptureKeys(bool on, Lumo::HWND window);
 
     // Plays macros through the virtual device; null until Start found it.
-    keystead::device::MacroPlayer* Player() { return player_.get(); }
+    keystead::device::MacroPlayer* Player() { return m_player.get(); }
     // Where the macros that keys play go (the worker's play queue); called on the monitor thread.
     void SetMacroQueue(std::function<void(int macroId)> queue);
 
     // The loaded model's database (open after Start, also when the virtual device is missing).
-    DataStore& Store() { return store_; }
+    DataStore& Store() { return m_store; }
 
 private:
     struct Host : keystead::softkeys::HeadlessSoftKeyHost {
@@ -61,10 +61,10 @@ private:
         }
     };
 
-    DataStore store_;
-    Host host_;
-    platform::SdlClipboard clipboard_;
-    std::unique_ptr<keystead::softkeys::FilterMonitor> monitor_;
-    std::unique_ptr<keystead::softkeys::SoftKeyExecution> execution_;
-    std::unique_ptr<MacroPlayer> player_;
+    DataStore m_store;
+    Host m_host;
+    platform::SdlClipboard m_clipboard;
+    std::unique_ptr<keystead::softkeys::FilterMonitor> m_monitor;
+    std::unique_ptr<keystead::softkeys::SoftKeyExecution> m_execution;
+    std::unique_ptr<MacroPlayer> m_player;
 };

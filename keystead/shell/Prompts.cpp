@@ -45,7 +45,7 @@ void PutOnTop(Lumo::MWindow& window) { window.SetWindowPos(Lumo::HWND_TOPMOST, 0
 } // namespace
 
 CUIMessageBox::CUIMessageBox(std::wstring caption, std::wstring message, int style)
-    : caption_(std::move(caption)), message_(std::move(message)), style_(style)
+    : m_caption(std::move(caption)), m_message(std::move(message)), m_style(style)
 {
 }
 
@@ -53,18 +53,18 @@ void CUIMessageBox::InitUI(Rect c)
 {
     SetLayeredWindow(1);
     const int w = c.Width(), h = c.Height();
-    auto* caption = static_cast<Lumo::MText*>(CreateControl(L"MText", 31, Rect(20, 15, w - 20, 40), caption_.c_str()));
+    auto* caption = static_cast<Lumo::MText*>(CreateControl(L"MText", 31, Rect(20, 15, w - 20, 40), m_caption.c_str()));
     caption->SetFont(nullptr, 16, Lumo::FontStyleRegular);
     caption->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
     auto* message =
-        static_cast<Lumo::MText*>(CreateControl(L"MText", 32, Rect(20, h / 2 - 30, w - 20, h / 2 + 30), message_.c_str()));
+        static_cast<Lumo::MText*>(CreateControl(L"MText", 32, Rect(20, h / 2 - 30, w - 20, h / 2 + 30), m_message.c_str()));
     message->SetFont(nullptr, 16, Lumo::FontStyleRegular);
     message->EnableMultiLine(1);
     message->EnableVCenter(1);
     message->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
-    if (style_ == 0) {
+    if (m_style == 0) {
         MakeButton(*this, kFirstButton, Rect(60, h - 40, w - 60, h - 10), 20);
-    } else if (style_ == 4) {
+    } else if (m_style == 4) {
         MakeButton(*this, kFirstButton, Rect(w / 2 - 120, h - 40, w / 2 - 20, h - 10), 23);
         MakeButton(*this, kSecondButton, Rect(w / 2 + 20, h - 40, w / 2 + 120, h - 10), 25);
     }
@@ -130,30 +130,30 @@ int WaitDlg::OnInitDialog()
 
 void WaitIndicator::Show(Lumo::MWindow* owner)
 {
-    if (running_)
+    if (m_running)
         return;
     WaitDlg* dialog = nullptr;
     {
-        std::lock_guard lock(lock_);
-        dialog_ = std::make_unique<WaitDlg>();
-        dialog = dialog_.get();
+        std::lock_guard lock(m_lock);
+        m_dialog = std::make_unique<WaitDlg>();
+        dialog = m_dialog.get();
     }
     dialog->GetPaintManager().SetBackColor(0x333333, 0x333333);
     Rect at = owner ? owner->GetWindowRect() : Rect(0, 0, 102, 102);
     const int x = at.left + (at.Width() - 102) / 2, y = at.top + (at.Height() - 102) / 2;
     if (!dialog->Create(OwnerHandle(owner), L"WaitDlg", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(x, y, x + 102, y + 102)))
         return;
-    running_ = true;
+    m_running = true;
     RunLogged(*dialog, Lumo::SW_SHOW);
-    running_ = false;
+    m_running = false;
     dialog->DestroyWindow();
 }
 
 void WaitIndicator::End()
 {
-    std::lock_guard lock(lock_);
-    if (dialog_)
-        dialog_->DoOK(); // remembered when the window is not there yet
+    std::lock_guard lock(m_lock);
+    if (m_dialog)
+        m_dialog->DoOK(); // remembered when the window is not there yet
 }
 
 void CloseWindowTipDlg::InitUI(Rect c)
@@ -168,9 +168,9 @@ void CloseWindowTipDlg::InitUI(Rect c)
         option->SetGroupName(L"exit_mode");
         return option;
     };
-    hide_ = makeOption(31, Rect(30, 60, 355, 90), 171);
-    exit_ = makeOption(32, Rect(30, 95, 355, 125), 172);
-    hide_->SetCheck(1);
+    m_hide = makeOption(31, Rect(30, 60, 355, 90), 171);
+    m_exit = makeOption(32, Rect(30, 95, 355, 125), 172);
+    m_hide->SetCheck(1);
     MakeButton(*this, kFirstButton, Rect(w - 120, h - 50, w - 20, h - 20), 22);
 }
 
@@ -179,9 +179,9 @@ int CloseWindowTipDlg::OnInitDialog()
     MDialog::OnInitDialog();
     PutOnTop(*this);
     if (ReadRegistryInt(L"exit_mode") == 2)
-        exit_->SetCheck(1);
+        m_exit->SetCheck(1);
     else
-        hide_->SetCheck(1);
+        m_hide->SetCheck(1);
     return 1;
 }
 
@@ -189,7 +189,7 @@ int CloseWindowTipDlg::OnMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
 {
     if (id != kFirstButton || code != Lumo::MN_CLICK)
         return 0;
-    WriteRegistryString(L"exit_mode", hide_->GetCheck() ? L"1" : L"2");
+    WriteRegistryString(L"exit_mode", m_hide->GetCheck() ? L"1" : L"2");
     DoOK();
     return 1;
 }

@@ -21,9 +21,9 @@ public:
     int OnMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
 
 private:
-    std::wstring caption_;
-    std::wstring message_;
-    int style_;
+    std::wstring m_caption;
+    std::wstring m_message;
+    int m_style;
 };
 
 class WaitDlg : public Lumo::MDialog {
@@ -39,8 +39,8 @@ public:
     int OnMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
 
 private:
-    Lumo::CRadioButton* hide_ = nullptr;
-    Lumo::CRadioButton* exit_ = nullptr;
+    Lumo::CRadioButton* m_hide = nullptr;
+    Lumo::CRadioButton* m_exit = nullptr;
 };
 
 // Style 0: one button (text 20); style 4: two buttons (texts 23 and 25). Result 1 for the
@@ -64,9 +64,9 @@ public:
     void End();
 
 private:
-    std::mutex lock_;
-    std::unique_ptr<WaitDlg> dialog_;
-    bool running_ = false; // the window's thread only
+    std::mutex m_lock;
+    std::unique_ptr<WaitDlg> m_dialog;
+    bool m_running = false; // the window's thread only
 };
 
 // Mouse input posted to `window` (by another program) while a dialog runs modally over it goes

@@ -79,22 +79,22 @@ std::vector<LanguageEntry> ListLanguageFiles(const std::wstring& folder)
 
 void SettingsPage::Create(Lumo::MTabLayout& container, Rect client)
 {
-    panel_ = static_cast<Lumo::CArea*>(container.CreateArea(L"CArea", kPanel, Rect()));
-    panel_->SetTransparent(kAreaTransparency, kAreaTransparency, kAreaColour);
-    label_ = static_cast<Lumo::MText*>(container.CreateControl(L"MText", kLanguageLabel, Rect(), L""));
-    label_->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
-    languages_ = static_cast<Lumo::MComboBox*>(container.CreateControl(L"MComboBox", kLanguageList, Rect()));
-    languages_->SetImage(L"img_combobox.png", 4);
-    autostart_ = static_cast<Lumo::CCheckButton*>(container.CreateControl(L"CCheckButton", kAutostart, Rect(), L""));
-    autostart_->SetImage(L"btn_checkbox.png", 8);
-    autostart_->SetCheck(IsAutostartOn() ? 1 : 0);
-    restore_ = static_cast<Lumo::MButton*>(container.CreateControl(L"MButton", kRestoreDefaults, Rect(), L""));
-    restore_->SetImage(L"btn_apply.png", 4);
-    software_ = static_cast<Lumo::UpgradeButton*>(container.CreateControl(L"UpgradeButton", kSoftwareUpdate, Rect(), L""));
-    software_->SetImage(L"btn_apply.png", 4);
-    firmware_ = static_cast<Lumo::UpgradeButton*>(
+    m_panel = static_cast<Lumo::CArea*>(container.CreateArea(L"CArea", kPanel, Rect()));
+    m_panel->SetTransparent(kAreaTransparency, kAreaTransparency, kAreaColour);
+    m_label = static_cast<Lumo::MText*>(container.CreateControl(L"MText", kLanguageLabel, Rect(), L""));
+    m_label->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
+    m_languages = static_cast<Lumo::MComboBox*>(container.CreateControl(L"MComboBox", kLanguageList, Rect()));
+    m_languages->SetImage(L"img_combobox.png", 4);
+    m_autostart = static_cast<Lumo::CCheckButton*>(container.CreateControl(L"CCheckButton", kAutostart, Rect(), L""));
+    m_autostart->SetImage(L"btn_checkbox.png", 8);
+    m_autostart->SetCheck(IsAutostartOn() ? 1 : 0);
+    m_restore = static_cast<Lumo::MButton*>(container.CreateControl(L"MButton", kRestoreDefaults, Rect(), L""));
+    m_restore->SetImage(L"btn_apply.png", 4);
+    m_software = static_cast<Lumo::UpgradeButton*>(container.CreateControl(L"UpgradeButton", kSoftwareUpdate, Rect(), L""));
+    m_software->SetImage(L"btn_apply.png", 4);
+    m_firmware = static_cast<Lumo::UpgradeButton*>(
         container.CreateControl(L"UpgradeButton", kFirmwareUpdate, Rect(), L"", 0));
-    firmware_->SetImage(L"btn_apply.png", 4);
+    m_firmware->SetImage(L"btn_apply.png", 4);
     FillLanguages();
     ApplyLanguage();
     Layout(client);
@@ -102,28 +102,28 @@ void SettingsPage::Create(Lumo::MTabLayout& container, Rect client)
 
 void SettingsPage::FillLanguages()
 {
-    languages_->DelAllItems();
+    m_languages->DelAllItems();
     for (const LanguageEntry& entry : ListLanguageFiles(GetLanguageFolder()))
-        languages_->AddItem(entry.name.c_str(), long(entry.id));
+        m_languages->AddItem(entry.name.c_str(), long(entry.id));
     SelectLanguage(GetCurrentLanguageId());
 }
 
 void SettingsPage::SelectLanguage(int id)
 {
-    const int index = languages_->FindData(long(id));
-    languages_->SetCurSel(index); // -1: no entry for that language, nothing selected
-    languages_->SetTitle(index >= 0 ? languages_->GetItemText(index).c_str() : L"");
+    const int index = m_languages->FindData(long(id));
+    m_languages->SetCurSel(index); // -1: no entry for that language, nothing selected
+    m_languages->SetTitle(index >= 0 ? m_languages->GetItemText(index).c_str() : L"");
 }
 
 void SettingsPage::Layout(Rect c)
 {
-    panel_->SetRect(Rect(80, 50, 320, c.Height() - 1));
-    label_->SetRect(Rect(105, 120, 260, 150));
-    languages_->SetRect(Rect(100, 150, 300, 188));
-    autostart_->SetRect(Rect(100, 200, 300, 238));
-    restore_->SetRect(Rect(100, 360, 300, 398));
-    software_->SetRect(Rect(100, 415, 300, 453));
-    firmware_->SetRect(Rect(100, 470, 300, 508));
+    m_panel->SetRect(Rect(80, 50, 320, c.Height() - 1));
+    m_label->SetRect(Rect(105, 120, 260, 150));
+    m_languages->SetRect(Rect(100, 150, 300, 188));
+    m_autostart->SetRect(Rect(100, 200, 300, 238));
+    m_restore->SetRect(Rect(100, 360, 300, 398));
+    m_software->SetRect(Rect(100, 415, 300, 453));
+    m_firmware->SetRect(Rect(100, 470, 300, 508));
 }
 
 bool SettingsPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
@@ -143,15 +143,15 @@ bool SettingsPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
         OnRestoreDefaults();
         break;
     case kSoftwareUpdate:
-        if (software_->GetUpgradeStatus())
-            host_.QueueTask(kSoftwareDownloadTask);
+        if (m_software->GetUpgradeStatus())
+            m_host.QueueTask(kSoftwareDownloadTask);
         else
-            host_.AskUser(kSoftwareText, kLatestVersionText, false);
+            m_host.AskUser(kSoftwareText, kLatestVersionText, false);
         break;
     case kFirmwareUpdate:
-        if (host_.AskUser(kFirmwareText, firmware_->GetUpgradeStatus() ? kFirmwareOfferText : kFirmwareAnywayText,
+        if (m_host.AskUser(kFirmwareText, m_firmware->GetUpgradeStatus() ? kFirmwareOfferText : kFirmwareAnywayText,
                 true) != kSecondButton)
-            host_.QueueTask(kFirmwareDownloadTask);
+            m_host.QueueTask(kFirmwareDownloadTask);
         break;
     default:
         break;
@@ -161,52 +161,52 @@ bool SettingsPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
 
 void SettingsPage::OnLanguageChosen()
 {
-    const int id = languages_->GetCurSel() >= 0 ? int(languages_->GetCurData()) : 0;
+    const int id = m_languages->GetCurSel() >= 0 ? int(m_languages->GetCurData()) : 0;
     SelectLanguage(id);
     SetCurrentLanguageId(id);
     WriteLanguageId(id);
-    host_.ApplyLanguageEverywhere();
+    m_host.ApplyLanguageEverywhere();
 }
 
-void SettingsPage::OnAutostartClicked() { SetAutostart(autostart_->GetCheck() != 0); }
+void SettingsPage::OnAutostartClicked() { SetAutostart(m_autostart->GetCheck() != 0); }
 
 void SettingsPage::OnRestoreDefaults()
 {
-    if (host_.AskUser(kRestoreCaption, kRestoreQuestion, true) == kSecondButton)
+    if (m_host.AskUser(kRestoreCaption, kRestoreQuestion, true) == kSecondButton)
         return;
     WriteRegistryString(L"exit_mode", L"0");
     // As at a first start: the desktop's language for the run, 1033 or 2052 stored, unless
     // the list has a file for the desktop's language.
     const int system = platform::UserDefaultUiLanguage();
     int stored = system == kEnglishUs ? kEnglishUs : kChinesePrc;
-    if (languages_->FindData(long(system)) >= 0)
+    if (m_languages->FindData(long(system)) >= 0)
         stored = system;
     SelectLanguage(system);
     SetCurrentLanguageId(system);
     WriteLanguageId(stored);
-    host_.ApplyLanguageEverywhere();
-    autostart_->SetCheck(0);
+    m_host.ApplyLanguageEverywhere();
+    m_autostart->SetCheck(0);
     SetAutostart(false);
-    host_.RestoreKeyboardDefaults();
+    m_host.RestoreKeyboardDefaults();
 }
 
 void SettingsPage::ApplyLanguage()
 {
-    label_->SetTitle(GetLanguageText(kLabelText).c_str());
-    autostart_->SetTitle(GetLanguageText(kAutostartText).c_str());
-    restore_->SetTitle(GetLanguageText(kRestoreText).c_str());
-    software_->SetTitle(ButtonTitle(kSoftwareText, softwarePercent_).c_str());
-    firmware_->SetTitle(ButtonTitle(kFirmwareText, firmwarePercent_).c_str());
+    m_label->SetTitle(GetLanguageText(kLabelText).c_str());
+    m_autostart->SetTitle(GetLanguageText(kAutostartText).c_str());
+    m_restore->SetTitle(GetLanguageText(kRestoreText).c_str());
+    m_software->SetTitle(ButtonTitle(kSoftwareText, m_softwarePercent).c_str());
+    m_firmware->SetTitle(ButtonTitle(kFirmwareText, m_firmwarePercent).c_str());
 }
 
-void SettingsPage::SetSoftwareUpdateAvailable(bool available) { software_->SetUpgradeStatus(available ? 1 : 0); }
-void SettingsPage::SetFirmwareUpdateAvailable(bool available) { firmware_->SetUpgradeStatus(available ? 1 : 0); }
-void SettingsPage::ShowFirmwareButton(bool show) { firmware_->SetVisible(show ? 1 : 0); }
-void SettingsPage::ShowRestoreDefaults(bool show) { restore_->SetVisible(show ? 1 : 0); }
+void SettingsPage::SetSoftwareUpdateAvailable(bool available) { m_software->SetUpgradeStatus(available ? 1 : 0); }
+void SettingsPage::SetFirmwareUpdateAvailable(bool available) { m_firmware->SetUpgradeStatus(available ? 1 : 0); }
+void SettingsPage::ShowFirmwareButton(bool show) { m_firmware->SetVisible(show ? 1 : 0); }
+void SettingsPage::ShowRestoreDefaults(bool show) { m_restore->SetVisible(show ? 1 : 0); }
 
 void SettingsPage::SetDownloadProgress(bool firmware, int percent)
 {
-    (firmware ? firmwarePercent_ : softwarePercent_) = std::clamp(percent, 0, 100);
+    (firmware ? m_firmwarePercent : m_softwarePercent) = std::clamp(percent, 0, 100);
     ApplyLanguage();
 }
 

@@ -50,7 +50,7 @@ public:
     static constexpr Lumo::UINT kSoftwareUpdate = 250;
     static constexpr Lumo::UINT kFirmwareUpdate = 251;
 
-    explicit SettingsPage(SettingsHost& host) : host_(host) {}
+    explicit SettingsPage(SettingsHost& host) : m_host(host) {}
 
     void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
     void Layout(Lumo::Rect client) override;
@@ -76,16 +76,16 @@ private:
     void SelectLanguage(int id);
     void FillLanguages();
 
-    SettingsHost& host_;
-    Lumo::CArea* panel_ = nullptr;
-    Lumo::MText* label_ = nullptr;
-    Lumo::MComboBox* languages_ = nullptr;
-    Lumo::CCheckButton* autostart_ = nullptr;
-    Lumo::MButton* restore_ = nullptr;
-    Lumo::UpgradeButton* software_ = nullptr;
-    Lumo::UpgradeButton* firmware_ = nullptr;
-    int softwarePercent_ = 0;
-    int firmwarePercent_ = 0;
+    SettingsHost& m_host;
+    Lumo::CArea* m_panel = nullptr;
+    Lumo::MText* m_label = nullptr;
+    Lumo::MComboBox* m_languages = nullptr;
+    Lumo::CCheckButton* m_autostart = nullptr;
+    Lumo::MButton* m_restore = nullptr;
+    Lumo::UpgradeButton* m_software = nullptr;
+    Lumo::UpgradeButton* m_firmware = nullptr;
+    int m_softwarePercent = 0;
+    int m_firmwarePercent = 0;
 };
 
 } // namespace keystead::shell

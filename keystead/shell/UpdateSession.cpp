@@ -21,29 +21,29 @@ namespace keystead::shell {
 
 UpdateSession::UpdateSession(DeviceSession& session, SessionWindow& window, std::wstring configPath,
     std::function<void()> endProcess)
-    : session_(session), window_(window), configPath_(std::move(configPath)), endProcess_(std::move(endProcess)),
-      tasks_(std::make_unique<UpdateTasks>(*this, *this, platform::GetSystemShell()))
+    : m_session(session), m_window(window), m_configPath(std::move(configPath)), m_endProcess(std::move(endProcess)),
+      m_tasks(std::make_unique<UpdateTasks>(*this, *this, platform::GetSystemShell()))
 {
 }
 
 UpdateSession::~UpdateSession() = default; // UpdateTasks stops its transfers
 
-void UpdateSession::StopTransfers() { tasks_->StopTransfers(); }
+void UpdateSession::StopTransfers() { m_tasks->StopTransfers(); }
 
 void UpdateSession::RunUpdateTask(int task)
 {
     if (task == UpdateTasks::kSoftwareDownload || task == UpdateTasks::kFirmwareDownload)
-        firmwareDownload_ = task == UpdateTasks::kFirmwareDownload;
-    tasks_->RunTask(task);
+        m_firmwareDownload = task == UpdateTasks::kFirmwareDownload;
+    m_tasks->RunTask(task);
 }
 
 UpdateSources UpdateSession::GetUpdateSources()
 {
-    const ProductConfig& config = session_.Config();
-    const DeviceLayout layout = session_.Layout();
+    const ProductConfig& config = m_session.Config();
+    const DeviceLayout layout = m_session.Layout();
     UpdateSources sources;
     sources.softwareVersion = config.software.version;
-    sources.software = {config.software.upgradeUrl, ReadSoftwareUpdateKey(configPath_)};
+    sources.software = {config.software.upgradeUrl, ReadSoftwareUpdateKey(m_configPath)};
     sources.firmware = {layout.firmwareUrl, L""};
     sources.firmwareFile = layout.firmwareFile;
     sources.downloadFolder = DefaultDownloadFolder();
@@ -54,10 +54,10 @@ UpdateSources UpdateSession::GetUpdateSources()
 void UpdateSession::SetUpgradeStatus(UpgradeTarget target, int status)
 {
     const bool firmware = target == UpgradeTarget::Firmware;
-    window_.RunOnUiThread([this, firmware, status] { window_.SetUpgradeStatus(firmware, status); });
+    m_window.RunOnUiThread([this, firmware, status] { m_window.SetUpgradeStatus(firmware, status); });
 }
 
-void UpdateSession::QueueTask(int task) { session_.QueueTask(task); }
+void UpdateSession::QueueTask(int task) { m_session.QueueTask(task); }
 
 // No question can be asked from the worker thread while the window may be disabled by the
 // task itself: a download without a signature is not started.
@@ -65,9 +65,9 @@ bool UpdateSession::AgreeToStart(const std::wstring&) { return false; }
 
 void UpdateSession::EndProcess()
 {
-    window_.RunOnUiThread([this] {
-        if (endProcess_)
-            endProcess_();
+    m_window.RunOnUiThread([this] {
+        if (m_endProcess)
+            m_endProcess();
     });
 }
 
@@ -79,15 +79,15 @@ int UpdateSession::ReadFirmwareVersion()
 
 void UpdateSession::CloseAll() { device::GetDeviceLink().CloseAll(); }
 
-void UpdateSession::RunDetection() { session_.QueueTask(device::Task::DetectAfterArrival); }
+void UpdateSession::RunDetection() { m_session.QueueTask(device::Task::DetectAfterArrival); }
 
 void UpdateSession::Post(unsigned message, uintptr_t, intptr_t lParam)
 {
     if (message != platform::HttpClient::kProgressMessage)
         return;
-    const bool firmware = firmwareDownload_;
+    const bool firmware = m_firmwareDownload;
     const int percent = int(lParam);
-    window_.RunOnUiThread([this, firmware, percent] { window_.SetDownloadProgress(firmware, percent); });
+    m_window.RunOnUiThread([this, firmware, percent] { m_window.SetDownloadProgress(firmware, percent); });
 }
 
 } // namespace keystead::shell

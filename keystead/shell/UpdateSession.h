@@ -49,12 +49,12 @@ public:
     void Post(unsigned message, uintptr_t wParam, intptr_t lParam) override;
 
 private:
-    DeviceSession& session_;
-    SessionWindow& window_;
-    std::wstring configPath_;
-    std::function<void()> endProcess_;
-    std::atomic<bool> firmwareDownload_{false};
-    std::unique_ptr<update::UpdateTasks> tasks_;
+    DeviceSession& m_session;
+    SessionWindow& m_window;
+    std::wstring m_configPath;
+    std::function<void()> m_endProcess;
+    std::atomic<bool> m_firmwareDownload{false};
+    std::unique_ptr<update::UpdateTasks> m_tasks;
 };
 
 } // namespace keystead::shell

@@ -33,8 +33,8 @@ bool SystemProcessRunner::RunAndWait(const std::wstring& program, const std::vec
 
 DriverInstaller::DriverInstaller(VHidev& vhid, ProcessRunner& runner, std::wstring driverFolder,
                                  std::vector<platform::UsbId> keyboards, std::wstring installedRules)
-    : vhid_(vhid), runner_(runner), folder_(std::move(driverFolder)), keyboards_(std::move(keyboards)),
-      installedRules_(std::move(installedRules))
+    : m_vhid(vhid), m_runner(runner), m_folder(std::move(driverFolder)), m_keyboards(std::move(keyboards)),
+      m_installedRules(std::move(installedRules))
 {
 }
 
@@ -45,12 +45,12 @@ std::wstring DriverInstaller::DriverFolder()
 
 bool DriverInstaller::RunAndWait(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {
-    return runner_.RunAndWait(program, arguments);
+    return m_runner.RunAndWait(program, arguments);
 }
 
 bool DriverInstaller::RunScript(std::vector<std::wstring> arguments)
 {
-    const std::wstring script = folder_ + kScript;
+    const std::wstring script = m_folder + kScript;
     // A missing script fails here, as a missing tool would fail to start.
     if (!IsFile(script))
         return false;
@@ -65,25 +65,25 @@ bool DriverInstaller::RemoveVirtualDevice()
 {
     // Only installed rules can be half-installed; asking for the password to remove nothing
     // would only be in the way.
-    if (!IsFile(installedRules_))
+    if (!IsFile(m_installedRules))
         return true;
     return RunScript({L"remove"});
 }
 
 bool DriverInstaller::InstallDrivers()
 {
-    if (vhid_.ReopenVirtualDevice())
+    if (m_vhid.ReopenVirtualDevice())
         return true;
     RemoveVirtualDevice();
-    std::wstring package = folder_ + kFullPackage;
+    std::wstring package = m_folder + kFullPackage;
     if (!IsFile(package))
-        package = folder_ + kVirtualDevicePackage;
+        package = m_folder + kVirtualDevicePackage;
     std::vector<std::wstring> arguments{L"install", package};
-    for (const auto& id : keyboards_)
+    for (const auto& id : m_keyboards)
         arguments.push_back(HexId(id.vendor, id.product));
     if (!RunScript(arguments))
         return false;
-    return vhid_.ReopenVirtualDevice();
+    return m_vhid.ReopenVirtualDevice();
 }
 
 } // namespace keystead::softkeys

@@ -51,11 +51,11 @@ private:
     // The script (by /bin/sh), through pkexec unless we are root already.
     bool RunScript(std::vector<std::wstring> arguments);
 
-    VHidev& vhid_;
-    ProcessRunner& runner_;
-    std::wstring folder_;
-    std::vector<platform::UsbId> keyboards_;
-    std::wstring installedRules_;
+    VHidev& m_vhid;
+    ProcessRunner& m_runner;
+    std::wstring m_folder;
+    std::vector<platform::UsbId> m_keyboards;
+    std::wstring m_installedRules;
 };
 
 } // namespace keystead::softkeys

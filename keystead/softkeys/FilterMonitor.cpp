@@ -11,7 +11,7 @@ namespace {
 constexpr auto kIdlePause = std::chrono::milliseconds(10);
 }
 
-FilterMonitor::FilterMonitor(std::unique_ptr<platform::FilterDevice> device) : device_(std::move(device))
+FilterMonitor::FilterMonitor(std::unique_ptr<platform::FilterDevice> device) : m_device(std::move(device))
 {
     platform::AddEmergencyAction(&FilterMonitor::EmergencyRelease, this);
     platform::AddStopHooks(&FilterMonitor::SuspendForStop, &FilterMonitor::ResumeAfterStop, this);
@@ -26,117 +26,117 @@ FilterMonitor::~FilterMonitor()
 
 void FilterMonitor::EmergencyRelease(void* self) noexcept
 {
-    static_cast<FilterMonitor*>(self)->device_->EmergencyRelease();
+    static_cast<FilterMonitor*>(self)->m_device->EmergencyRelease();
 }
 
 void FilterMonitor::SuspendForStop(void* self) noexcept
 {
-    static_cast<FilterMonitor*>(self)->device_->SuspendForStop();
+    static_cast<FilterMonitor*>(self)->m_device->SuspendForStop();
 }
 
 void FilterMonitor::ResumeAfterStop(void* self) noexcept
 {
-    static_cast<FilterMonitor*>(self)->device_->ResumeAfterStop();
+    static_cast<FilterMonitor*>(self)->m_device->ResumeAfterStop();
 }
 
 bool FilterMonitor::OpenFilter()
 {
-    return device_->IsOpen() || device_->Open();
+    return m_device->IsOpen() || m_device->Open();
 }
 
 void FilterMonitor::CloseFilter()
 {
-    device_->Close();
+    m_device->Close();
 }
 
 bool FilterMonitor::IsFilterOpen() const
 {
-    return device_->IsOpen();
+    return m_device->IsOpen();
 }
 
 void FilterMonitor::AddProxy(std::unique_ptr<HidUsbFilter::IMonitorProxy> proxy)
 {
-    std::lock_guard lock(proxyMutex_);
-    for (const auto& p : proxies_)
+    std::lock_guard lock(m_proxyMutex);
+    for (const auto& p : m_proxies)
         if (p->SameAs(*proxy))
             return;
-    proxies_.push_back(std::move(proxy));
+    m_proxies.push_back(std::move(proxy));
 }
 
 size_t FilterMonitor::ProxyCount() const
 {
-    std::lock_guard lock(proxyMutex_);
-    return proxies_.size();
+    std::lock_guard lock(m_proxyMutex);
+    return m_proxies.size();
 }
 
 void FilterMonitor::StartMonitor()
 {
     StopMonitor();
-    device_->ResetCancel();
-    const uint64_t id = ++nextId_;
-    threadId_ = id;
-    thread_ = std::thread([this, id] { Run(id); });
+    m_device->ResetCancel();
+    const uint64_t id = ++m_nextId;
+    m_threadId = id;
+    m_thread = std::thread([this, id] { Run(id); });
 }
 
 void FilterMonitor::StopMonitor()
 {
-    threadId_ = 0;
-    device_->CancelPendingIo();
+    m_threadId = 0;
+    m_device->CancelPendingIo();
     {
-        std::lock_guard lock(idleMutex_);
-        idleWake_.notify_all();
+        std::lock_guard lock(m_idleMutex);
+        m_idleWake.notify_all();
     }
     // A proxy that stops the monitor from its own event cannot wait for itself.
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
-    else if (thread_.joinable())
-        thread_.detach();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    else if (m_thread.joinable())
+        m_thread.detach();
 }
 
 bool FilterMonitor::IsMonitorRunning() const
 {
-    return threadId_ != 0;
+    return m_threadId != 0;
 }
 
 bool FilterMonitor::SendKeyTable(const platform::KeyTable& table)
 {
-    return device_->DeviceControl(platform::kFilterSetKeyTable, table.Bytes(), {});
+    return m_device->DeviceControl(platform::kFilterSetKeyTable, table.Bytes(), {});
 }
 
 bool FilterMonitor::SendZeroKeyTable()
 {
     static constexpr uint8_t kZero[platform::kZeroKeyTableBytes] = {};
-    return device_->DeviceControl(platform::kFilterSetKeyTable, kZero, {});
+    return m_device->DeviceControl(platform::kFilterSetKeyTable, kZero, {});
 }
 
 bool FilterMonitor::SendControl(uint32_t code)
 {
-    return device_->DeviceControl(code, {}, {});
+    return m_device->DeviceControl(code, {}, {});
 }
 
 void FilterMonitor::Run(uint64_t id)
 {
     const platform::PreciseTiming timing;  // a remapped key is typed without a scheduling delay
-    while (threadId_ == id) {
+    while (m_threadId == id) {
         bool haveProxies = false;
         {
-            std::lock_guard lock(proxyMutex_);
-            haveProxies = !proxies_.empty();
+            std::lock_guard lock(m_proxyMutex);
+            haveProxies = !m_proxies.empty();
         }
         platform::FilterKeyEvent event;
-        if (haveProxies && device_->DeviceControl(platform::kFilterWaitKeyEvent, {}, event.bytes)) {
+        if (haveProxies && m_device->DeviceControl(platform::kFilterWaitKeyEvent, {}, event.bytes)) {
             Dispatch(event);
             continue;
         }
-        std::unique_lock lock(idleMutex_);
-        idleWake_.wait_for(lock, kIdlePause, [&] { return threadId_ != id; });
+        std::unique_lock lock(m_idleMutex);
+        m_idleWake.wait_for(lock, kIdlePause, [&] { return m_threadId != id; });
     }
 }
 
 bool FilterMonitor::Dispatch(const platform::FilterKeyEvent& event)
 {
-    std::lock_guard lock(proxyMutex_);
-    for (const auto& p : proxies_)
+    std::lock_guard lock(m_proxyMutex);
+    for (const auto& p : m_proxies)
         if (p->OnKeyEvent(event.Byte2(), event.Code(), event.Pressed()) != 0)
             return true;
     return false;

@@ -26,21 +26,21 @@ template <class Target>
 class MonitorProxy : public IMonitorProxy {
 public:
     using Handler = int (Target::*)(uint8_t byte2, uint16_t keyCode, bool pressed);
-    MonitorProxy(Target* target, Handler handler) : target_(target), handler_(handler) {}
+    MonitorProxy(Target* target, Handler handler) : m_target(target), m_handler(handler) {}
 
     int OnKeyEvent(uint8_t byte2, uint16_t keyCode, bool pressed) override
     {
-        return (target_->*handler_)(byte2, keyCode, pressed);
+        return (m_target->*m_handler)(byte2, keyCode, pressed);
     }
     bool SameAs(const IMonitorProxy& other) const override
     {
         const auto* o = dynamic_cast<const MonitorProxy*>(&other);
-        return o != nullptr && o->target_ == target_ && o->handler_ == handler_;
+        return o != nullptr && o->m_target == m_target && o->m_handler == m_handler;
     }
 
 private:
-    Target* target_;
-    Handler handler_;
+    Target* m_target;
+    Handler m_handler;
 };
 
 } // namespace HidUsbFilter
@@ -58,7 +58,7 @@ public:
     bool OpenFilter();
     bool IsFilterOpen() const;
     void CloseFilter();
-    platform::FilterDevice& Device() { return *device_; }
+    platform::FilterDevice& Device() { return *m_device; }
 
     template <class Target>
     void AddProxy(Target* target, typename HidUsbFilter::MonitorProxy<Target>::Handler handler)
@@ -86,15 +86,15 @@ private:
     static void SuspendForStop(void* self) noexcept;
     static void ResumeAfterStop(void* self) noexcept;
 
-    std::thread thread_;
-    mutable std::mutex proxyMutex_;
-    std::atomic<uint64_t> threadId_{0};  // 0 when the thread must stop
-    uint64_t nextId_ = 0;
-    std::unique_ptr<platform::FilterDevice> device_;
-    std::vector<std::unique_ptr<HidUsbFilter::IMonitorProxy>> proxies_;
+    std::thread m_thread;
+    mutable std::mutex m_proxyMutex;
+    std::atomic<uint64_t> m_threadId{0};  // 0 when the thread must stop
+    uint64_t m_nextId = 0;
+    std::unique_ptr<platform::FilterDevice> m_device;
+    std::vector<std::unique_ptr<HidUsbFilter::IMonitorProxy>> m_proxies;
     // Wakes the idle pause early when the thread must stop.
-    std::mutex idleMutex_;
-    std::condition_variable idleWake_;
+    std::mutex m_idleMutex;
+    std::condition_variable m_idleWake;
 };
 
 } // namespace keystead::softkeys

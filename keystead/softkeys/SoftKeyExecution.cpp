@@ -47,19 +47,19 @@ platform::KeyTable BuildKeyTable(const std::vector<KeyMacroData>& assignments, s
 SoftKeyExecution::SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store,
                                    const keystead::base::SessionState& session, SoftKeyHost& host,
                                    platform::Clipboard& clipboard, platform::Shell& shell, platform::Clock& clock)
-    : vhid_(vhid), monitor_(monitor), store_(store), session_(session), host_(host), clipboard_(clipboard), shell_(shell),
-      clock_(clock)
+    : m_vhid(vhid), m_monitor(monitor), m_store(store), m_session(session), m_host(host), m_clipboard(clipboard), m_shell(shell),
+      m_clock(clock)
 {
 }
 
 bool SoftKeyExecution::Start(DriverInstaller& installer)
 {
-    if (!vhid_.ReopenVirtualDevice()) {
+    if (!m_vhid.ReopenVirtualDevice()) {
         installer.RemoveVirtualDevice();
         if (installer.InstallDrivers())
-            vhid_.ReopenVirtualDevice();
+            m_vhid.ReopenVirtualDevice();
     }
-    if (!vhid_.ReopenVirtualDevice())
+    if (!m_vhid.ReopenVirtualDevice())
         return false;
     Connect();
     return true;
@@ -67,9 +67,9 @@ bool SoftKeyExecution::Start(DriverInstaller& installer)
 
 void SoftKeyExecution::Connect()
 {
-    vhid_.ReleaseAll();
-    monitor_.AddProxy(this, &SoftKeyExecution::OnFilterKeyEvent);
-    monitor_.OpenFilter();
+    m_vhid.ReleaseAll();
+    m_monitor.AddProxy(this, &SoftKeyExecution::OnFilterKeyEvent);
+    m_monitor.OpenFilter();
 }
 
 void SoftKeyExecution::RefreshKeyTable()
@@ -77,44 +77,44 @@ void SoftKeyExecution::RefreshKeyTable()
     // The monitor stops first and everything injected so far is released after it: a press it
     // handled under the old table cannot outlive the change, since its release would be looked up
     // in the new one.
-    monitor_.StopMonitor();
-    vhid_.ReleaseAll();
-    monitor_.SendZeroKeyTable();
+    m_monitor.StopMonitor();
+    m_vhid.ReleaseAll();
+    m_monitor.SendZeroKeyTable();
 
     std::vector<KeyMacroData> assignments;
-    if (sink_) {
+    if (m_sink) {
         for (int code = kFirstKeyboardCode; code <= kLastKeyboardCode; ++code) {
             KeyMacroData key;
             key.key_code = code;
             assignments.push_back(key);
         }
     } else {
-        store_.GetLayerAssignments(session_.ProfileId(), session_.Layer(), assignments);
+        m_store.GetLayerAssignments(m_session.ProfileId(), m_session.Layer(), assignments);
     }
-    const platform::KeyTable table = BuildKeyTable(assignments, keyMap_);
-    monitor_.SendKeyTable(table);
+    const platform::KeyTable table = BuildKeyTable(assignments, m_keyMap);
+    m_monitor.SendKeyTable(table);
 
-    monitor_.StopMonitor();
-    monitor_.SendControl(platform::kFilterTableLoaded);
-    monitor_.SendControl(platform::kFilterTableApplied);
-    monitor_.StartMonitor();
+    m_monitor.StopMonitor();
+    m_monitor.SendControl(platform::kFilterTableLoaded);
+    m_monitor.SendControl(platform::kFilterTableApplied);
+    m_monitor.StartMonitor();
 }
 
 void SoftKeyExecution::RecordKeys(KeySink sink)
 {
-    monitor_.StopMonitor();
-    sink_ = std::move(sink);
+    m_monitor.StopMonitor();
+    m_sink = std::move(sink);
     RefreshKeyTable();
 }
 
 int SoftKeyExecution::OnFilterKeyEvent(uint8_t, uint16_t keyCode, bool pressed)
 {
-    if (sink_) {
-        sink_(keyCode, pressed);
+    if (m_sink) {
+        m_sink(keyCode, pressed);
         return 1;
     }
-    const auto it = keyMap_.find(keyCode);
-    if (it == keyMap_.end())
+    const auto it = m_keyMap.find(keyCode);
+    if (it == m_keyMap.end())
         return 0;
     Execute(it->second, pressed);
     return 1;
@@ -124,36 +124,36 @@ void SoftKeyExecution::Execute(const KeyMacroData& key, bool pressed)
 {
     switch (key.macro_type) {
     case KeyKind::Key:
-        if (!vhid_.EnsureVirtualDevice())
+        if (!m_vhid.EnsureVirtualDevice())
             return;
         if (key.macro_value < 232)
-            vhid_.PressKey(key.macro_value, pressed);
+            m_vhid.PressKey(key.macro_value, pressed);
         else
-            vhid_.SendConsumer(key.macro_value, pressed);
+            m_vhid.SendConsumer(key.macro_value, pressed);
         return;
     case KeyKind::Mouse: {
-        if (!vhid_.EnsureVirtualDevice())
+        if (!m_vhid.EnsureVirtualDevice())
             return;
         const int bit = MouseButtonBit(key.macro_value);
         if (bit >= 0)
-            vhid_.SetMouseButton(bit, pressed);
+            m_vhid.SetMouseButton(bit, pressed);
         return;
     }
     case KeyKind::Shortcut: {
         const auto steps = SystemShortcut(key.macro_value);
-        if (!pressed || steps.empty() || !vhid_.EnsureVirtualDevice())
+        if (!pressed || steps.empty() || !m_vhid.EnsureVirtualDevice())
             return;
         for (size_t i = 0; i < steps.size(); ++i) {
-            vhid_.PressKey(steps[i].usage, steps[i].press);
+            m_vhid.PressKey(steps[i].usage, steps[i].press);
             if (i + 1 < steps.size())
-                clock_.SleepMs(kShortcutStepDelayMs);
+                m_clock.SleepMs(kShortcutStepDelayMs);
         }
-        vhid_.ReleaseAll();
+        m_vhid.ReleaseAll();
         return;
     }
     case KeyKind::Macro:
         if (pressed)
-            host_.QueueMacro(key.macro_value);
+            m_host.QueueMacro(key.macro_value);
         return;
     default:  // disabled and every other kind: the key is only held back
         return;
@@ -165,10 +165,10 @@ void SoftKeyExecution::RunKeyOtherData(int macroValue)
     std::wstring desc;
     std::wstring param;
     int type = 0;
-    store_.GetKeyOtherData(macroValue, desc, param, type);
+    m_store.GetKeyOtherData(macroValue, desc, param, type);
     switch (type) {
     case KeyKind::Launch:
-        shell_.Open(param);
+        m_shell.Open(param);
         break;
     case KeyKind::WebAddress: {
         std::wstring address = desc;
@@ -177,7 +177,7 @@ void SoftKeyExecution::RunKeyOtherData(int macroValue)
         // The desktop's opener needs a scheme to know an address from a file name.
         if (!address.empty() && address.find(L"://") == std::wstring::npos)
             address = L"http://" + address;
-        shell_.Open(address);
+        m_shell.Open(address);
         break;
     }
     case KeyKind::TypeText:
@@ -185,7 +185,7 @@ void SoftKeyExecution::RunKeyOtherData(int macroValue)
             TypeText(desc);
         break;
     case KeyKind::SwitchProfile:
-        host_.SwitchProfile(DecimalValue(param));
+        m_host.SwitchProfile(DecimalValue(param));
         break;
     default:
         break;
@@ -194,26 +194,26 @@ void SoftKeyExecution::RunKeyOtherData(int macroValue)
 
 void SoftKeyExecution::TypeText(const std::wstring& text)
 {
-    clipboard_.SetText(text);
-    if (vhid_.EnsureVirtualDevice()) {
-        vhid_.PressKey(kCtrlUsage, true);
-        vhid_.PressKey(kVUsage, true);
-        clock_.SleepMs(kTypeTextPauseMs);
-        vhid_.PressKey(kVUsage, false);
-        vhid_.PressKey(kCtrlUsage, false);
+    m_clipboard.SetText(text);
+    if (m_vhid.EnsureVirtualDevice()) {
+        m_vhid.PressKey(kCtrlUsage, true);
+        m_vhid.PressKey(kVUsage, true);
+        m_clock.SleepMs(kTypeTextPauseMs);
+        m_vhid.PressKey(kVUsage, false);
+        m_vhid.PressKey(kCtrlUsage, false);
     }
-    clipboard_.Clear();
+    m_clipboard.Clear();
 }
 
 void SoftKeyExecution::ShutDown()
 {
-    monitor_.StopMonitor();
-    if (monitor_.IsFilterOpen()) {
-        monitor_.SendZeroKeyTable();
+    m_monitor.StopMonitor();
+    if (m_monitor.IsFilterOpen()) {
+        m_monitor.SendZeroKeyTable();
         // Closing gives every keyboard back at once (a zero table alone opens a table change).
-        monitor_.CloseFilter();
+        m_monitor.CloseFilter();
     }
-    vhid_.ShutDown();
+    m_vhid.ShutDown();
 }
 
 } // namespace keystead::softkeys

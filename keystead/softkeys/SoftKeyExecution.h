@@ -61,21 +61,21 @@ public:
     void ShutDown();
 
     // key_code -> assignment of the current key table.
-    const std::map<int, KeyMacroData>& KeyMap() const { return keyMap_; }
+    const std::map<int, KeyMacroData>& KeyMap() const { return m_keyMap; }
 
 private:
     void Execute(const KeyMacroData& key, bool pressed);
 
-    VHidev& vhid_;
-    FilterMonitor& monitor_;
-    DataStore& store_;
-    const keystead::base::SessionState& session_;
-    SoftKeyHost& host_;
-    platform::Clipboard& clipboard_;
-    platform::Shell& shell_;
-    platform::Clock& clock_; // the pauses of shortcuts and typed text
-    std::map<int, KeyMacroData> keyMap_;
-    KeySink sink_; // changed only while the monitor is stopped
+    VHidev& m_vhid;
+    FilterMonitor& m_monitor;
+    DataStore& m_store;
+    const keystead::base::SessionState& m_session;
+    SoftKeyHost& m_host;
+    platform::Clipboard& m_clipboard;
+    platform::Shell& m_shell;
+    platform::Clock& m_clock; // the pauses of shortcuts and typed text
+    std::map<int, KeyMacroData> m_keyMap;
+    KeySink m_sink; // changed only while the monitor is stopped
 };
 
 // The key table for a list of assignments: one entry per assignment in list order, at most 256.

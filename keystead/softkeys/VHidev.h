@@ -60,13 +60,13 @@ private:
     static void EmergencyRelease(void* self) noexcept;
     static void ReleaseForStop(void* self) noexcept;
 
-    std::mutex writeMutex_;
-    std::unique_ptr<platform::VirtualHidDevice> device_;
-    Report keyboard_;
-    Report mouse_;
-    Report consumer_;
-    Report release_;
-    std::atomic<bool> shutDown_{false};
+    std::mutex m_writeMutex;
+    std::unique_ptr<platform::VirtualHidDevice> m_device;
+    Report m_keyboard;
+    Report m_mouse;
+    Report m_consumer;
+    Report m_release;
+    std::atomic<bool> m_shutDown{false};
 };
 
 // The process-wide device, created on first use and never destroyed: simulated when

@@ -68,8 +68,8 @@ DataStore& GetDataStore()
 
 DataStore::~DataStore()
 {
-    std::lock_guard guard(lock_);
-    if (opened_)
+    std::lock_guard guard(m_lock);
+    if (m_opened)
         CloseLocked();
 }
 
@@ -92,38 +92,38 @@ bool DataStore::OpenDeviceDatabase(const std::wstring& dataDir, const std::wstri
 
 bool DataStore::OpenDatabaseFile(const std::wstring& path)
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(m_lock);
     return OpenPathLocked(platform::ToUtf8(path));
 }
 
 bool DataStore::OpenPathLocked(const std::string& path)
 {
     // Never keep serving another file under the new name.
-    if (connection_.IsOpen() && path != path_)
-        connection_.Close();
-    path_ = path;
+    if (m_connection.IsOpen() && path != m_path)
+        m_connection.Close();
+    m_path = path;
     std::error_code ec;
     const bool exists = path != ":memory:" && std::filesystem::exists(std::filesystem::path(path), ec);
     if (!exists)
-        opened_ = CreateDatabaseLocked();
-    else if (connection_.IsOpen())
-        opened_ = true;
+        m_opened = CreateDatabaseLocked();
+    else if (m_connection.IsOpen())
+        m_opened = true;
     else
-        opened_ = connection_.Open(path_.c_str(), key_, kOpenExisting) && (HasTablesLocked() || CreateSchemaLocked());
-    return opened_;
+        m_opened = m_connection.Open(m_path.c_str(), m_key, kOpenExisting) && (HasTablesLocked() || CreateSchemaLocked());
+    return m_opened;
 }
 
 bool DataStore::CreateDatabase()
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(m_lock);
     return CreateDatabaseLocked();
 }
 
 bool DataStore::CreateDatabaseLocked()
 {
-    if (connection_.IsOpen())
+    if (m_connection.IsOpen())
         return true;
-    if (!connection_.Open(path_.c_str(), key_, kOpenOrCreate))
+    if (!m_connection.Open(m_path.c_str(), m_key, kOpenOrCreate))
         return false;
     return CreateSchemaLocked();
 }
@@ -132,7 +132,7 @@ bool DataStore::CreateDatabaseLocked()
 // the schema commits); a file with some tables is the user's and is never added to.
 bool DataStore::HasTablesLocked()
 {
-    Query q(connection_, "SELECT count(*) FROM sqlite_master");
+    Query q(m_connection, "SELECT count(*) FROM sqlite_master");
     return ReadFirstInt(q) > 0;
 }
 
@@ -140,7 +140,7 @@ bool DataStore::CreateSchemaLocked()
 {
     StoreTransaction transaction(*this);
     for (const char* statement : kSchema)
-        if (connection_.Exec(statement) != SQLITE_OK)
+        if (m_connection.Exec(statement) != SQLITE_OK)
             return false;
     return transaction.Commit();
 }
@@ -149,7 +149,7 @@ void DataStore::WriteDefaultConfig()
 {
     StoreTransaction transaction(*this);
     for (const ConfigRow& row : kDefaultConfig) {
-        Query(connection_, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);")
+        Query(m_connection, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);")
             .Int(1).Text(row.key).Text(row.value).Run();
     }
     transaction.Commit();
@@ -166,36 +166,36 @@ void DataStore::DeleteDeviceDatabase(const std::wstring& dataDir, const std::wst
 
 void DataStore::CloseDatabase()
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(m_lock);
     CloseLocked();
 }
 
 void DataStore::CloseLocked()
 {
-    connection_.Close();
-    opened_ = false;
+    m_connection.Close();
+    m_opened = false;
 }
 
 bool DataStore::IsOpened() const
 {
-    std::lock_guard guard(lock_);
-    return opened_;
+    std::lock_guard guard(m_lock);
+    return m_opened;
 }
 
 std::string DataStore::Path() const
 {
-    std::lock_guard guard(lock_);
-    return path_;
+    std::lock_guard guard(m_lock);
+    return m_path;
 }
 
 int DataStore::GetCurrentDevice() const
 {
-    std::lock_guard guard(lock_);
-    return currentDevice_;
+    std::lock_guard guard(m_lock);
+    return m_currentDevice;
 }
 
 void DataStore::SetCurrentDevice(int deviceType)
 {
-    std::lock_guard guard(lock_);
-    currentDevice_ = deviceType;
+    std::lock_guard guard(m_lock);
+    m_currentDevice = deviceType;
 }

@@ -123,13 +123,13 @@ private:
     bool CreateSchemaLocked();
     void CloseLocked();
 
-    SQLiteDB connection_;
+    SQLiteDB m_connection;
     // Recursive: a StoreTransaction holds it around the operations it groups.
-    mutable std::recursive_mutex lock_;
-    std::string path_;  // UTF-8
-    std::string key_;   // always empty: the file is never encrypted
-    int currentDevice_ = 0;
-    bool opened_ = false;
+    mutable std::recursive_mutex m_lock;
+    std::string m_path;  // UTF-8
+    std::string m_key;   // always empty: the file is never encrypted
+    int m_currentDevice = 0;
+    bool m_opened = false;
 };
 
 // The process-wide store, created on first use.

@@ -33,12 +33,12 @@ int DataStore::SaveKeyAssignment(const KeyMacroData& key)
 {
     if (key.key_code == 0)
         return 0;
-    std::lock_guard guard(lock_);
-    Query(connection_, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?")
+    std::lock_guard guard(m_lock);
+    Query(m_connection, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?")
         .Int(key.profile).Int(key.fn_layer).Int(key.key_code).Run();
     if (key.macro_value == 0 && key.macro_value2 == 0)
         return 0;
-    return Query(connection_,
+    return Query(m_connection,
                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, macro_type, "
                "macro_value, macro_value2, macro_value3, macro_desc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
         .Int(key.profile).Int(key.fn_layer).Int(key.key_code).Int(key.layout_value).Text(key.layout_desc)
@@ -48,31 +48,31 @@ int DataStore::SaveKeyAssignment(const KeyMacroData& key)
 
 bool DataStore::GetKeyAssignment(int profile, int fnLayer, int keyCode, KeyMacroData& key)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
     q.Int(profile).Int(fnLayer).Int(keyCode);
     return ReadFirst(q, key, ReadKeyMacro);
 }
 
 int DataStore::GetLayerAssignments(int profile, int fnLayer, std::vector<KeyMacroData>& keys)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
     q.Int(profile).Int(fnLayer);
     return ReadAll(q, keys, ReadKeyMacro);
 }
 
 int DataStore::AddKeyOtherData(std::wstring_view macroDesc, std::wstring_view param, int type)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);")
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);")
         .Text(macroDesc).Text(param).Int(type).Insert();
 }
 
 bool DataStore::GetKeyOtherData(int macroValue, std::wstring& macroDesc, std::wstring& param, int& type)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?");
     q.Int(macroValue);
     if (!q.Row())
         return q.Done();

@@ -58,16 +58,16 @@ bool DeleteCustomKeyLights(SQLiteDB& db)
 
 int DataStore::CountLights(int profile)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "select count(*) FROM t_light_data WHERE profile = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "select count(*) FROM t_light_data WHERE profile = ?");
     q.Int(profile);
     return ReadFirstInt(q);
 }
 
 int DataStore::AddLight(const LightData& light)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_,
+    std::lock_guard guard(m_lock);
+    return Query(m_connection,
                "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, colorful, colorindex, "
                "color_value, config_func, reserved, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
         .Int(light.profile).Text(light.name).Int(light.mode).Int(light.brightness).Int(light.speed)
@@ -78,8 +78,8 @@ int DataStore::AddLight(const LightData& light)
 
 bool DataStore::UpdateLight(int profile, int mode, const LightData& light)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_,
+    std::lock_guard guard(m_lock);
+    return Query(m_connection,
                "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, colorindex = ?, "
                "color_value = ?, config_func = ?, reserved = ? WHERE profile = ? AND mode = ?")
         .Int(light.brightness).Int(light.speed).Int(light.direction).Int(light.colorful).Int(light.colorindex)
@@ -89,67 +89,67 @@ bool DataStore::UpdateLight(int profile, int mode, const LightData& light)
 
 bool DataStore::SetActiveLight(int profile, int mode)
 {
-    std::lock_guard guard(lock_);
-    Query(connection_, "UPDATE t_light_data SET status = ?").Int(0).Run();
-    return Query(connection_, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?")
+    std::lock_guard guard(m_lock);
+    Query(m_connection, "UPDATE t_light_data SET status = ?").Int(0).Run();
+    return Query(m_connection, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?")
         .Int(1).Int(profile).Int(mode).Run();
 }
 
 int DataStore::GetActiveLightMode(int profile)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?");
     q.Int(profile).Int(1);
     return ReadFirstInt(q);
 }
 
 bool DataStore::GetLight(int profile, int mode, LightData& light)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
     q.Int(profile).Int(mode);
     return ReadFirst(q, light, ReadLight);
 }
 
 int DataStore::GetLights(int profile, std::vector<LightData>& lights)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_light_data WHERE profile = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_light_data WHERE profile = ?");
     q.Int(profile);
     return ReadAll(q, lights, ReadLight);
 }
 
 int DataStore::SaveKeyLights(const std::vector<KeyLightData>& keyLights)
 {
-    std::lock_guard guard(lock_);
-    SQLiteAutoTransaction transaction(connection_);
+    std::lock_guard guard(m_lock);
+    SQLiteAutoTransaction transaction(m_connection);
     int stored = 0;
     for (const KeyLightData& k : keyLights)
-        stored += InsertKeyLight(connection_, k) != 0 ? 1 : 0;
+        stored += InsertKeyLight(m_connection, k) != 0 ? 1 : 0;
     return transaction.Commit() ? stored : 0;
 }
 
 bool DataStore::DeleteKeyLights()
 {
-    std::lock_guard guard(lock_);
-    return DeleteCustomKeyLights(connection_);
+    std::lock_guard guard(m_lock);
+    return DeleteCustomKeyLights(m_connection);
 }
 
 bool DataStore::ReplaceKeyLights(const std::vector<KeyLightData>& keyLights)
 {
     StoreTransaction transaction(*this);
-    if (!DeleteCustomKeyLights(connection_))
+    if (!DeleteCustomKeyLights(m_connection))
         return false;
     for (const KeyLightData& k : keyLights)
-        if (InsertKeyLight(connection_, k) == 0)
+        if (InsertKeyLight(m_connection, k) == 0)
             return false;
     return transaction.Commit();
 }
 
 int DataStore::GetKeyLights(int lightId, std::vector<KeyLightData>& keyLights)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_key_light_data WHERE light_id = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_key_light_data WHERE light_id = ?");
     q.Int(lightId);
     return ReadAll(q, keyLights, ReadKeyLight);
 }

@@ -62,26 +62,26 @@ int InsertMacro(SQLiteDB& db, int playTimes, int delayType, int delayTime, int l
 
 int DataStore::AddMacro(std::wstring_view name)
 {
-    std::lock_guard guard(lock_);
-    return InsertMacro(connection_, 1, 1, 0, 0, name);
+    std::lock_guard guard(m_lock);
+    return InsertMacro(m_connection, 1, 1, 0, 0, name);
 }
 
 int DataStore::AddMacroWithSettings(const MacroData& macro)
 {
-    std::lock_guard guard(lock_);
-    return InsertMacro(connection_, macro.play_times, macro.delay_type, macro.delay_time, macro.link_count, macro.name);
+    std::lock_guard guard(m_lock);
+    return InsertMacro(m_connection, macro.play_times, macro.delay_type, macro.delay_time, macro.link_count, macro.name);
 }
 
 bool DataStore::RenameMacro(int macroId, std::wstring_view name)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?").Text(name).Int(macroId).Run();
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?").Text(name).Int(macroId).Run();
 }
 
 bool DataStore::UpdateMacroSettings(const MacroData& macro)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id = ?")
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id = ?")
         .Int(macro.play_times).Int(macro.delay_type).Int(macro.delay_time).Int(macro.macro_id).Run();
 }
 
@@ -90,9 +90,9 @@ bool DataStore::DeleteMacro(int macroId)
     // The macro, its events and the keys that play it go together or not at all: a key must
     // never play a macro that is gone, nor events stay behind without their macro.
     StoreTransaction transaction(*this);
-    if (!Query(connection_, "DELETE FROM t_macro_data WHERE macro_id = ?").Int(macroId).Run()
-        || !Query(connection_, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run()
-        || !Query(connection_, "DELETE FROM t_key_macro_data WHERE macro_type = ? and macro_value = ?")
+    if (!Query(m_connection, "DELETE FROM t_macro_data WHERE macro_id = ?").Int(macroId).Run()
+        || !Query(m_connection, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run()
+        || !Query(m_connection, "DELETE FROM t_key_macro_data WHERE macro_type = ? and macro_value = ?")
                 .Int(kMacroKind).Int(macroId).Run())
         return false;
     return transaction.Commit();
@@ -100,8 +100,8 @@ bool DataStore::DeleteMacro(int macroId)
 
 bool DataStore::GetMacroPlayTimes(int macroId, int& playTimes)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT play_times FROM t_macro_data WHERE macro_id = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT play_times FROM t_macro_data WHERE macro_id = ?");
     q.Int(macroId);
     if (!q.Row())
         return false;
@@ -111,39 +111,39 @@ bool DataStore::GetMacroPlayTimes(int macroId, int& playTimes)
 
 bool DataStore::GetMacro(int macroId, MacroData& macro)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_macro_data WHERE macro_id = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_macro_data WHERE macro_id = ?");
     q.Int(macroId);
     return ReadFirst(q, macro, ReadMacro);
 }
 
 int DataStore::GetMacros(std::vector<MacroData>& macros)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_macro_data");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_macro_data");
     return ReadAll(q, macros, ReadMacro);
 }
 
 int DataStore::AddMacroEvent(const MacroRecordData& event)
 {
-    std::lock_guard guard(lock_);
-    return InsertMacroEvent(connection_, event);
+    std::lock_guard guard(m_lock);
+    return InsertMacroEvent(m_connection, event);
 }
 
 int DataStore::SaveMacroEvents(const std::vector<MacroRecordData>& events)
 {
-    std::lock_guard guard(lock_);
-    SQLiteAutoTransaction transaction(connection_);
+    std::lock_guard guard(m_lock);
+    SQLiteAutoTransaction transaction(m_connection);
     int stored = 0;
     for (const MacroRecordData& event : events)
-        stored += InsertMacroEvent(connection_, event) != 0 ? 1 : 0;
+        stored += InsertMacroEvent(m_connection, event) != 0 ? 1 : 0;
     return transaction.Commit() ? stored : 0;
 }
 
 int DataStore::GetMacroEvents(int macroId, std::vector<MacroRecordData>& events)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, kSelectMacroEvents);
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, kSelectMacroEvents);
     q.Int(macroId);
     return ReadAll(q, events, ReadMacroRecord);
 }
@@ -151,11 +151,11 @@ int DataStore::GetMacroEvents(int macroId, std::vector<MacroRecordData>& events)
 bool DataStore::ReplaceMacroEvents(int macroId, const std::vector<MacroRecordData>& events)
 {
     StoreTransaction transaction(*this);
-    if (!Query(connection_, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run())
+    if (!Query(m_connection, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run())
         return false;
     for (MacroRecordData event : events) {
         event.macro_id = macroId;
-        if (InsertMacroEvent(connection_, event) == 0)
+        if (InsertMacroEvent(m_connection, event) == 0)
             return false;
     }
     return transaction.Commit();
@@ -163,14 +163,14 @@ bool DataStore::ReplaceMacroEvents(int macroId, const std::vector<MacroRecordDat
 
 bool DataStore::DeleteMacroEvents(int macroId)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run();
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macroId).Run();
 }
 
 int DataStore::CountMacroActions(int macroId)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, kSelectMacroEvents);
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, kSelectMacroEvents);
     q.Int(macroId);
     int count = 0;
     while (q.Row())

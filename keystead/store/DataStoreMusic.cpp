@@ -28,16 +28,16 @@ MusicLayerData ReadMusicLayer(const Query& q)
 
 int DataStore::CountMusicLayers()
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "select count(*) FROM t_musiclayer_data WHERE profile = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "select count(*) FROM t_musiclayer_data WHERE profile = ?");
     q.Int(1);
     return ReadFirstInt(q);
 }
 
 int DataStore::AddMusicLayer(std::wstring_view name, int foremode)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_,
+    std::lock_guard guard(m_lock);
+    return Query(m_connection,
                "INSERT INTO t_musiclayer_data(profile, name, deviceindex, foremode, fore_amplitude, backmode, "
                "backb_right, sel) VALUES (?, ?, ?, ?, ?, ?, ?, ?);")
         .Int(1).Text(name).Int(0).Int(foremode).Int(300).Int(0).Int(100).Int(0)
@@ -46,16 +46,16 @@ int DataStore::AddMusicLayer(std::wstring_view name, int foremode)
 
 bool DataStore::GetMusicLayer(int layerId, MusicLayerData& layer)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_musiclayer_data WHERE layer_id = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_musiclayer_data WHERE layer_id = ?");
     q.Int(layerId);
     return ReadFirst(q, layer, ReadMusicLayer);
 }
 
 bool DataStore::UpdateMusicLayer(const MusicLayerData& layer)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_,
+    std::lock_guard guard(m_lock);
+    return Query(m_connection,
                "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, backmode= ?, "
                "backb_right= ? WHERE layer_id = ?")
         .Int(layer.deviceindex).Int(layer.foremode).Int(layer.fore_amplitude).Int(layer.backmode)
@@ -65,16 +65,16 @@ bool DataStore::UpdateMusicLayer(const MusicLayerData& layer)
 
 bool DataStore::SelectMusicLayer()
 {
-    std::lock_guard guard(lock_);
-    Query(connection_, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?").Int(0).Int(1).Run();
-    return Query(connection_, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?")
+    std::lock_guard guard(m_lock);
+    Query(m_connection, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?").Int(0).Int(1).Run();
+    return Query(m_connection, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?")
         .Int(1).Int(1).Int(1).Run();
 }
 
 int DataStore::GetSelectedMusicLayer()
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT layer_id FROM t_musiclayer_data WHERE profile = ? AND sel = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT layer_id FROM t_musiclayer_data WHERE profile = ? AND sel = ?");
     q.Int(1).Int(1);
     return ReadFirstInt(q);
 }

@@ -25,28 +25,28 @@ ProfileData ReadProfile(const Query& q)
 
 int DataStore::AddProfile(const ProfileData& profile)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);")
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);")
         .Text(profile.name).Int(0).Text(profile.app).Int(0).Insert();
 }
 
 bool DataStore::DeleteProfile(int profile)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "DELETE FROM t_profile_data WHERE profile = ?").Int(profile).Run();
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "DELETE FROM t_profile_data WHERE profile = ?").Int(profile).Run();
 }
 
 bool DataStore::RenameProfile(int profile, std::wstring_view name)
 {
-    std::lock_guard guard(lock_);
-    return Query(connection_, "UPDATE t_profile_data SET name = ? WHERE profile = ?").Text(name).Int(profile).Run();
+    std::lock_guard guard(m_lock);
+    return Query(m_connection, "UPDATE t_profile_data SET name = ? WHERE profile = ?").Text(name).Int(profile).Run();
 }
 
 bool DataStore::GetProfileName(int profile, std::wstring& name)
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(m_lock);
     name.clear();
-    Query q(connection_, "SELECT name FROM t_profile_data WHERE profile = ?");
+    Query q(m_connection, "SELECT name FROM t_profile_data WHERE profile = ?");
     q.Int(profile);
     if (!q.Row())
         return false;
@@ -56,22 +56,22 @@ bool DataStore::GetProfileName(int profile, std::wstring& name)
 
 int DataStore::GetProfiles(std::vector<ProfileData>& profiles)
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT * FROM t_profile_data");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT * FROM t_profile_data");
     return ReadAll(q, profiles, ReadProfile);
 }
 
 bool DataStore::SetActiveProfile(int profile)
 {
-    std::lock_guard guard(lock_);
-    Query(connection_, "UPDATE t_profile_data SET status = ?").Int(0).Run();
-    return Query(connection_, "UPDATE t_profile_data SET status = ? WHERE profile = ?").Int(1).Int(profile).Run();
+    std::lock_guard guard(m_lock);
+    Query(m_connection, "UPDATE t_profile_data SET status = ?").Int(0).Run();
+    return Query(m_connection, "UPDATE t_profile_data SET status = ? WHERE profile = ?").Int(1).Int(profile).Run();
 }
 
 int DataStore::GetActiveProfile()
 {
-    std::lock_guard guard(lock_);
-    Query q(connection_, "SELECT profile FROM t_profile_data WHERE status = ?");
+    std::lock_guard guard(m_lock);
+    Query q(m_connection, "SELECT profile FROM t_profile_data WHERE status = ?");
     q.Int(1);
     return ReadFirstInt(q);
 }

@@ -3,40 +3,40 @@
 #include "store/SQLiteDB.h"
 
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB& connection)
-    : connection_(connection)
+    : m_connection(connection)
 {
     Begin();
 }
 
 SQLiteAutoTransaction::~SQLiteAutoTransaction()
 {
-    if (open_)
+    if (m_open)
         Commit();
 }
 
 void SQLiteAutoTransaction::Begin()
 {
-    if (open_ || joined_)
+    if (m_open || m_joined)
         return;
-    if (connection_.IsOpen() && !connection_.InAutocommit()) {
-        joined_ = true;
+    if (m_connection.IsOpen() && !m_connection.InAutocommit()) {
+        m_joined = true;
         return;
     }
-    connection_.Exec("BEGIN");
-    open_ = true;
+    m_connection.Exec("BEGIN");
+    m_open = true;
 }
 
 bool SQLiteAutoTransaction::Commit()
 {
-    if (joined_)
+    if (m_joined)
         return true;
     // Nothing of ours is open: an END now could only end somebody else's transaction.
-    if (!open_)
+    if (!m_open)
         return false;
-    open_ = false;
-    if (connection_.Exec("END") == 0)
+    m_open = false;
+    if (m_connection.Exec("END") == 0)
         return true;
-    if (!connection_.InAutocommit())
-        connection_.Exec("ROLLBACK");
+    if (!m_connection.InAutocommit())
+        m_connection.Exec("ROLLBACK");
     return false;
 }

@@ -19,7 +19,7 @@ public:
     bool Commit();
 
 private:
-    SQLiteDB& connection_;
-    bool open_ = false;
-    bool joined_ = false;
+    SQLiteDB& m_connection;
+    bool m_open = false;
+    bool m_joined = false;
 };

@@ -4,16 +4,16 @@
 
 SQLiteDB::~SQLiteDB()
 {
-    if (db_ != nullptr) {
-        sqlite3_interrupt(db_);
+    if (m_db != nullptr) {
+        sqlite3_interrupt(m_db);
         Close();
     }
 }
 
 bool SQLiteDB::Open(const char* path, const std::string& key, int flags)
 {
-    if (db_ != nullptr) {
-        sqlite3_interrupt(db_);
+    if (m_db != nullptr) {
+        sqlite3_interrupt(m_db);
         Close();
     }
     if (path == nullptr)
@@ -30,7 +30,7 @@ bool SQLiteDB::Open(const char* path, const std::string& key, int flags)
         return false;
     }
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
-    db_ = db;
+    m_db = db;
     if (!key.empty()) {
         // Plain SQLite has no cipher: refuse rather than keep secrets in an open file.
         Close();
@@ -41,44 +41,44 @@ bool SQLiteDB::Open(const char* path, const std::string& key, int flags)
 
 bool SQLiteDB::Close()
 {
-    if (db_ == nullptr)
+    if (m_db == nullptr)
         return true;
     // Fold the log into the main file so the .db alone is complete.
-    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE); ", nullptr, nullptr, nullptr);
-    if (sqlite3_close(db_) != SQLITE_OK)
+    sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE); ", nullptr, nullptr, nullptr);
+    if (sqlite3_close(m_db) != SQLITE_OK)
         return false;
-    db_ = nullptr;
+    m_db = nullptr;
     return true;
 }
 
 int SQLiteDB::Exec(const char* sql)
 {
-    if (db_ == nullptr || sql == nullptr)
+    if (m_db == nullptr || sql == nullptr)
         return SQLITE_MISUSE;
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
 }
 
 int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length)
 {
     statement.Finalize();
-    if (db_ == nullptr || sql == nullptr)
+    if (m_db == nullptr || sql == nullptr)
         return SQLITE_MISUSE;
-    const int rc = sqlite3_prepare_v2(db_, sql, length, &statement.stmt_, nullptr);
-    if (statement.stmt_ != nullptr)
-        statement.state_ = 0;
+    const int rc = sqlite3_prepare_v2(m_db, sql, length, &statement.m_stmt, nullptr);
+    if (statement.m_stmt != nullptr)
+        statement.m_state = 0;
     return rc;
 }
 
 std::int64_t SQLiteDB::LastInsertRowId() const
 {
-    if (db_ == nullptr)
+    if (m_db == nullptr)
         return -1;
-    return sqlite3_last_insert_rowid(db_);
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 bool SQLiteDB::InAutocommit() const
 {
-    return db_ == nullptr || sqlite3_get_autocommit(db_) != 0;
+    return m_db == nullptr || sqlite3_get_autocommit(m_db) != 0;
 }
 
 SQLiteStatement::~SQLiteStatement()
@@ -88,56 +88,56 @@ SQLiteStatement::~SQLiteStatement()
 
 int SQLiteStatement::BindInt(int index, int value)
 {
-    if (stmt_ == nullptr)
+    if (m_stmt == nullptr)
         return SQLITE_MISUSE;
-    return sqlite3_bind_int(stmt_, index, value);
+    return sqlite3_bind_int(m_stmt, index, value);
 }
 
 int SQLiteStatement::BindText(int index, std::string_view utf8)
 {
-    if (stmt_ == nullptr)
+    if (m_stmt == nullptr)
         return SQLITE_MISUSE;
-    return sqlite3_bind_text64(stmt_, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return sqlite3_bind_text64(m_stmt, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 int SQLiteStatement::Step()
 {
-    if (stmt_ == nullptr)
+    if (m_stmt == nullptr)
         return SQLITE_MISUSE;
-    const int rc = sqlite3_step(stmt_);
+    const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE)
-        state_ = 1;
+        m_state = 1;
     return rc;
 }
 
 int SQLiteStatement::ColumnInt(int column) const
 {
-    if (stmt_ == nullptr)
+    if (m_stmt == nullptr)
         return 0;
-    return sqlite3_column_int(stmt_, column);
+    return sqlite3_column_int(m_stmt, column);
 }
 
 const char* SQLiteStatement::ColumnText(int column) const
 {
-    if (stmt_ == nullptr)
+    if (m_stmt == nullptr)
         return nullptr;
-    return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
 }
 
 int SQLiteStatement::ColumnBytes(int column) const
 {
-    if (stmt_ == nullptr)
+    if (m_stmt == nullptr)
         return 0;
-    return sqlite3_column_bytes(stmt_, column);
+    return sqlite3_column_bytes(m_stmt, column);
 }
 
 int SQLiteStatement::Finalize()
 {
     int rc = SQLITE_OK;
-    if (stmt_ != nullptr) {
-        rc = sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
+    if (m_stmt != nullptr) {
+        rc = sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
     }
-    state_ = 1;
+    m_state = 1;
     return rc;
 }

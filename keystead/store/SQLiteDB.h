@@ -26,7 +26,7 @@ public:
     // Checkpoints the write-ahead log into the main file, then closes. False when SQLite
     // refuses to close (statements still alive); the handle then stays.
     bool Close();
-    bool IsOpen() const { return db_ != nullptr; }
+    bool IsOpen() const { return m_db != nullptr; }
 
     int Exec(const char* sql);
     // Finalises the statement's previous handle, then prepares sql (length -1: up to the terminator).
@@ -37,7 +37,7 @@ public:
     bool InAutocommit() const;
 
 private:
-    sqlite3* db_ = nullptr;
+    sqlite3* m_db = nullptr;
 };
 
 // One prepared statement; reused for several SQL texts in sequence.
@@ -59,10 +59,10 @@ public:
     int ColumnBytes(int column) const;
     int Finalize();
     // 1 after construction, after a step that returned SQLITE_DONE and after finalising.
-    int State() const { return state_; }
+    int State() const { return m_state; }
 
 private:
     friend class SQLiteDB;
-    std::int32_t state_ = 1;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::int32_t m_state = 1;
+    sqlite3_stmt* m_stmt = nullptr;
 };

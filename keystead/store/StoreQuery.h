@@ -22,64 +22,64 @@ inline bool StepSucceeded(int rc)
 class Query {
 public:
     Query(SQLiteDB& db, const char* sql)
-        : db_(db)
+        : m_db(db)
     {
-        rc_ = db.Prepare(statement_, sql);
+        m_rc = db.Prepare(m_statement, sql);
     }
 
     Query& Int(int value)
     {
-        if (rc_ == SQLITE_OK)
-            rc_ = statement_.BindInt(++index_, value);
+        if (m_rc == SQLITE_OK)
+            m_rc = m_statement.BindInt(++m_index, value);
         return *this;
     }
 
     Query& Text(std::wstring_view text)
     {
-        if (rc_ == SQLITE_OK)
-            rc_ = statement_.BindText(++index_, platform::ToUtf8(text));
+        if (m_rc == SQLITE_OK)
+            m_rc = m_statement.BindText(++m_index, platform::ToUtf8(text));
         return *this;
     }
 
     // Next row available?
     bool Row()
     {
-        if (rc_ != SQLITE_OK && rc_ != SQLITE_ROW)
+        if (m_rc != SQLITE_OK && m_rc != SQLITE_ROW)
             return false;
-        rc_ = statement_.Step();
-        return rc_ == SQLITE_ROW;
+        m_rc = m_statement.Step();
+        return m_rc == SQLITE_ROW;
     }
 
     bool Run()
     {
-        if (rc_ != SQLITE_OK)
+        if (m_rc != SQLITE_OK)
             return false;
-        return StepSucceeded(statement_.Step());
+        return StepSucceeded(m_statement.Step());
     }
 
     int Insert()
     {
-        return Run() ? static_cast<int>(static_cast<std::uint32_t>(db_.LastInsertRowId())) : 0;
+        return Run() ? static_cast<int>(static_cast<std::uint32_t>(m_db.LastInsertRowId())) : 0;
     }
 
     // The last step ended the rows normally.
-    bool Done() const { return rc_ == SQLITE_DONE; }
+    bool Done() const { return m_rc == SQLITE_DONE; }
 
-    int IntAt(int column) const { return statement_.ColumnInt(column); }
+    int IntAt(int column) const { return m_statement.ColumnInt(column); }
 
     std::wstring TextAt(int column) const
     {
-        const char* text = statement_.ColumnText(column);
+        const char* text = m_statement.ColumnText(column);
         if (text == nullptr)
             return {};
-        return platform::FromUtf8(std::string_view(text, static_cast<size_t>(statement_.ColumnBytes(column))));
+        return platform::FromUtf8(std::string_view(text, static_cast<size_t>(m_statement.ColumnBytes(column))));
     }
 
 private:
-    SQLiteDB& db_;
-    SQLiteStatement statement_;
-    int rc_ = SQLITE_OK;
-    int index_ = 0;
+    SQLiteDB& m_db;
+    SQLiteStatement m_statement;
+    int m_rc = SQLITE_OK;
+    int m_index = 0;
 };
 
 template <typename Record, typename Reader>

@@ -7,32 +7,32 @@
 // A savepoint outside any transaction begins one, and its release then commits it; inside a
 // transaction it only marks a point to roll back to. That makes nesting free.
 StoreTransaction::StoreTransaction(DataStore& store)
-    : store_(store), guard_(store.lock_)
+    : m_store(store), m_guard(store.m_lock)
 {
-    open_ = store_.connection_.Exec("SAVEPOINT keystead") == SQLITE_OK;
+    m_open = m_store.m_connection.Exec("SAVEPOINT keystead") == SQLITE_OK;
 }
 
 StoreTransaction::~StoreTransaction()
 {
-    if (open_)
+    if (m_open)
         Rollback();
 }
 
 bool StoreTransaction::Commit()
 {
-    if (!open_)
+    if (!m_open)
         return false;
-    if (store_.connection_.Exec("RELEASE keystead") != SQLITE_OK) {
+    if (m_store.m_connection.Exec("RELEASE keystead") != SQLITE_OK) {
         Rollback();
         return false;
     }
-    open_ = false;
+    m_open = false;
     return true;
 }
 
 void StoreTransaction::Rollback()
 {
-    open_ = false;
-    store_.connection_.Exec("ROLLBACK TO keystead");
-    store_.connection_.Exec("RELEASE keystead");
+    m_open = false;
+    m_store.m_connection.Exec("ROLLBACK TO keystead");
+    m_store.m_connection.Exec("RELEASE keystead");
 }

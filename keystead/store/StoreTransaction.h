@@ -23,7 +23,7 @@ public:
 private:
     void Rollback();
 
-    DataStore& store_;
-    std::unique_lock<std::recursive_mutex> guard_;
-    bool open_ = false;
+    DataStore& m_store;
+    std::unique_lock<std::recursive_mutex> m_guard;
+    bool m_open = false;
 };

@@ -11,13 +11,13 @@ constexpr std::size_t kMaxQueuedBytes = kRate * kChannels * 4; // about a second
 
 class LoopLock {
 public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
 private:
-    pa_threaded_mainloop* loop_;
+    pa_threaded_mainloop* m_loop;
 };
 
 void Unref(pa_operation* op)
@@ -33,7 +33,7 @@ struct PulseCallbacks {
     static void ContextState(pa_context* c, void* self)
     {
         (void)c;
-        pa_threaded_mainloop_signal(static_cast<PulseCapture*>(self)->loop_, 0);
+        pa_threaded_mainloop_signal(static_cast<PulseCapture*>(self)->m_loop, 0);
     }
     static void Subscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t, void* self)
     {
@@ -50,12 +50,12 @@ struct PulseCallbacks {
     {
         // A sink that went away: capture stops until the server names a default sink again.
         auto* capture = static_cast<PulseCapture*>(self);
-        if (s == capture->stream_ && pa_stream_get_state(s) == PA_STREAM_FAILED)
+        if (s == capture->m_stream && pa_stream_get_state(s) == PA_STREAM_FAILED)
             capture->CloseStream();
     }
 };
 
-PulseCapture::PulseCapture(Format format, const char* streamName) : format_(format), streamName_(streamName) {}
+PulseCapture::PulseCapture(Format format, const char* streamName) : m_format(format), m_streamName(streamName) {}
 
 PulseCapture::~PulseCapture()
 {
@@ -64,38 +64,38 @@ PulseCapture::~PulseCapture()
 
 bool PulseCapture::Start()
 {
-    if (loop_)
+    if (m_loop)
         return true;
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_)
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
         return false;
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), streamName_.c_str());
-    if (!context_) {
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), m_streamName.c_str());
+    if (!m_context) {
         Stop();
         return false;
     }
-    pa_context_set_state_callback(context_, &PulseCallbacks::ContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || pa_threaded_mainloop_start(loop_) < 0) {
+    pa_context_set_state_callback(m_context, &PulseCallbacks::ContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || pa_threaded_mainloop_start(m_loop) < 0) {
         Stop();
         return false;
     }
     bool ready = false;
     {
-        LoopLock lock(loop_);
+        LoopLock lock(m_loop);
         for (;;) {
-            const pa_context_state_t state = pa_context_get_state(context_);
+            const pa_context_state_t state = pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY) {
                 ready = true;
                 break;
             }
             if (!PA_CONTEXT_IS_GOOD(state))
                 break;
-            pa_threaded_mainloop_wait(loop_);
+            pa_threaded_mainloop_wait(m_loop);
         }
         if (ready) {
-            pa_context_set_subscribe_callback(context_, &PulseCallbacks::Subscription, this);
-            Unref(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
+            pa_context_set_subscribe_callback(m_context, &PulseCallbacks::Subscription, this);
+            Unref(pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
             AskServerInfo();
         }
     }
@@ -106,105 +106,105 @@ bool PulseCapture::Start()
 
 void PulseCapture::Stop()
 {
-    if (!loop_)
+    if (!m_loop)
         return;
     {
-        LoopLock lock(loop_);
+        LoopLock lock(m_loop);
         CloseStream();
-        if (context_) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
         }
     }
-    pa_threaded_mainloop_stop(loop_);
-    if (context_)
-        pa_context_unref(context_);
-    context_ = nullptr;
-    pa_threaded_mainloop_free(loop_);
-    loop_ = nullptr;
-    sink_.clear();
-    std::lock_guard lock(queueMutex_);
-    queue_.clear();
-    queuedBytes_ = 0;
-    capturedSink_.clear();
+    pa_threaded_mainloop_stop(m_loop);
+    if (m_context)
+        pa_context_unref(m_context);
+    m_context = nullptr;
+    pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
+    m_sink.clear();
+    std::lock_guard lock(m_queueMutex);
+    m_queue.clear();
+    m_queuedBytes = 0;
+    m_capturedSink.clear();
 }
 
 void PulseCapture::AskServerInfo()
 {
-    Unref(pa_context_get_server_info(context_, &PulseCallbacks::ServerInfo, this));
+    Unref(pa_context_get_server_info(m_context, &PulseCallbacks::ServerInfo, this));
 }
 
 void PulseCapture::OnDefaultDeviceChanged(const std::string& sink)
 {
-    if (sink == sink_ && stream_)
+    if (sink == m_sink && m_stream)
         return;
     CloseStream();
-    sink_ = sink;
+    m_sink = sink;
     if (sink.empty())
         return; // no playback device: nothing to capture
     pa_sample_spec spec{};
-    spec.format = format_ == Format::Float32 ? PA_SAMPLE_FLOAT32LE : PA_SAMPLE_S16LE;
+    spec.format = m_format == Format::Float32 ? PA_SAMPLE_FLOAT32LE : PA_SAMPLE_S16LE;
     spec.rate = kRate;
     spec.channels = kChannels;
-    stream_ = pa_stream_new(context_, streamName_.c_str(), &spec, nullptr);
-    if (!stream_)
+    m_stream = pa_stream_new(m_context, m_streamName.c_str(), &spec, nullptr);
+    if (!m_stream)
         return;
-    pa_stream_set_read_callback(stream_, &PulseCallbacks::Read, this);
-    pa_stream_set_state_callback(stream_, &PulseCallbacks::StreamState, this);
+    pa_stream_set_read_callback(m_stream, &PulseCallbacks::Read, this);
+    pa_stream_set_state_callback(m_stream, &PulseCallbacks::StreamState, this);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(pa_usec_to_bytes(10000, &spec)); // 10 ms packets
     const std::string monitor = sink + ".monitor";
-    if (pa_stream_connect_record(stream_, monitor.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
+    if (pa_stream_connect_record(m_stream, monitor.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
         CloseStream();
         return;
     }
-    std::lock_guard lock(queueMutex_);
-    capturedSink_ = sink;
+    std::lock_guard lock(m_queueMutex);
+    m_capturedSink = sink;
 }
 
 void PulseCapture::ReadStream()
 {
-    while (stream_ && pa_stream_readable_size(stream_) > 0) {
+    while (m_stream && pa_stream_readable_size(m_stream) > 0) {
         const void* data = nullptr;
         std::size_t bytes = 0;
-        if (pa_stream_peek(stream_, &data, &bytes) < 0 || bytes == 0)
+        if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0)
             return;
         if (data) { // a hole (no data) is dropped
             const auto* p = static_cast<const std::uint8_t*>(data);
-            std::lock_guard lock(queueMutex_);
-            queue_.emplace_back(p, p + bytes);
-            queuedBytes_ += bytes;
-            while (queuedBytes_ > kMaxQueuedBytes && !queue_.empty()) { // nobody drains: keep the newest
-                queuedBytes_ -= queue_.front().size();
-                queue_.pop_front();
+            std::lock_guard lock(m_queueMutex);
+            m_queue.emplace_back(p, p + bytes);
+            m_queuedBytes += bytes;
+            while (m_queuedBytes > kMaxQueuedBytes && !m_queue.empty()) { // nobody drains: keep the newest
+                m_queuedBytes -= m_queue.front().size();
+                m_queue.pop_front();
             }
         }
-        pa_stream_drop(stream_);
+        pa_stream_drop(m_stream);
     }
 }
 
 void PulseCapture::CloseStream()
 {
-    if (!stream_)
+    if (!m_stream)
         return;
-    pa_stream_set_read_callback(stream_, nullptr, nullptr);
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
-    std::lock_guard lock(queueMutex_);
-    capturedSink_.clear();
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+    std::lock_guard lock(m_queueMutex);
+    m_capturedSink.clear();
 }
 
 void PulseCapture::Drain(const std::function<void(std::span<const std::uint8_t>)>& take)
 {
     std::deque<std::vector<std::uint8_t>> packets;
     {
-        std::lock_guard lock(queueMutex_);
-        packets.swap(queue_);
-        queuedBytes_ = 0;
+        std::lock_guard lock(m_queueMutex);
+        packets.swap(m_queue);
+        m_queuedBytes = 0;
     }
     for (const auto& p : packets)
         take(p);
@@ -212,8 +212,8 @@ void PulseCapture::Drain(const std::function<void(std::span<const std::uint8_t>)
 
 std::string PulseCapture::CapturedSink() const
 {
-    std::lock_guard lock(queueMutex_);
-    return capturedSink_;
+    std::lock_guard lock(m_queueMutex);
+    return m_capturedSink;
 }
 
 } // namespace platform

@@ -43,16 +43,16 @@ private:
     void ReadStream();
     void CloseStream();
 
-    Format format_;
-    std::string streamName_;
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
-    pa_stream* stream_ = nullptr;
-    std::string sink_;          // under the mainloop lock
-    mutable std::mutex queueMutex_;
-    std::deque<std::vector<std::uint8_t>> queue_;
-    std::size_t queuedBytes_ = 0;
-    std::string capturedSink_;  // under queueMutex_
+    Format m_format;
+    std::string m_streamName;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    std::string m_sink;          // under the mainloop lock
+    mutable std::mutex m_queueMutex;
+    std::deque<std::vector<std::uint8_t>> m_queue;
+    std::size_t m_queuedBytes = 0;
+    std::string m_capturedSink;  // under m_queueMutex
 };
 
 } // namespace platform

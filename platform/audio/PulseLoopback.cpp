@@ -8,14 +8,14 @@ namespace platform {
 void PulseLoopback::Drain(const AudioPacketSink& sink)
 {
     std::vector<float> values;
-    capture_.Drain([&](std::span<const std::uint8_t> bytes) {
+    m_capture.Drain([&](std::span<const std::uint8_t> bytes) {
         values.resize(bytes.size() / sizeof(float));
         std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-        sink(values, std::uint32_t(values.size() / capture_.Channels()));
+        sink(values, std::uint32_t(values.size() / m_capture.Channels()));
     });
 }
 
-AudioLevelCapture::AudioLevelCapture() : capture_(PulseCapture::Format::Int16, "Keystead music level") {}
+AudioLevelCapture::AudioLevelCapture() : m_capture(PulseCapture::Format::Int16, "Keystead music level") {}
 
 AudioLevelCapture::~AudioLevelCapture()
 {
@@ -24,42 +24,42 @@ AudioLevelCapture::~AudioLevelCapture()
 
 bool AudioLevelCapture::Start(DataCallback data)
 {
-    if (running_)
+    if (m_running)
         return true;
-    if (!capture_.Start())
+    if (!m_capture.Start())
         return false;
-    data_ = std::move(data);
-    running_ = true;
-    thread_.Start([this] { Poll(); }, [this] { return std::int64_t(intervalMs_) * 1000; });
+    m_data = std::move(data);
+    m_running = true;
+    m_thread.Start([this] { Poll(); }, [this] { return std::int64_t(m_intervalMs) * 1000; });
     return true;
 }
 
 void AudioLevelCapture::Stop()
 {
-    if (!running_)
+    if (!m_running)
         return;
-    thread_.Stop();
-    capture_.Stop();
-    running_ = false;
+    m_thread.Stop();
+    m_capture.Stop();
+    m_running = false;
 }
 
 void AudioLevelCapture::SetInterval(int ms)
 {
     if (ms > 0)
-        intervalMs_ = ms;
+        m_intervalMs = ms;
 }
 
 void AudioLevelCapture::Poll()
 {
     bool any = false;
-    capture_.Drain([&](std::span<const std::uint8_t> bytes) {
-        samples_.resize(bytes.size() / sizeof(std::int16_t));
-        std::memcpy(samples_.data(), bytes.data(), samples_.size() * sizeof(std::int16_t));
-        data_(samples_);
+    m_capture.Drain([&](std::span<const std::uint8_t> bytes) {
+        m_samples.resize(bytes.size() / sizeof(std::int16_t));
+        std::memcpy(m_samples.data(), bytes.data(), m_samples.size() * sizeof(std::int16_t));
+        m_data(m_samples);
         any = true;
     });
     if (!any)
-        data_({});
+        m_data({});
 }
 
 } // namespace platform

@@ -14,14 +14,14 @@ namespace platform {
 // The music analyser's capture: 32-bit float stereo from the default sink's monitor.
 class PulseLoopback : public AudioLoopback {
 public:
-    PulseLoopback() : capture_(PulseCapture::Format::Float32, "Keystead music lighting") {}
-    bool Start() override { return capture_.Start(); }
-    void Stop() override { capture_.Stop(); }
+    PulseLoopback() : m_capture(PulseCapture::Format::Float32, "Keystead music lighting") {}
+    bool Start() override { return m_capture.Start(); }
+    void Stop() override { m_capture.Stop(); }
     void Drain(const AudioPacketSink& sink) override;
-    PulseCapture& Capture() { return capture_; }
+    PulseCapture& Capture() { return m_capture; }
 
 private:
-    PulseCapture capture_;
+    PulseCapture m_capture;
 };
 
 // The loudness path: a capture of its own (16-bit PCM) and a thread that, every interval,
@@ -41,17 +41,17 @@ public:
     void Stop();
     // 33, 66 or 99 ms; other values below 1 are ignored.
     void SetInterval(int ms);
-    int Interval() const { return intervalMs_; }
+    int Interval() const { return m_intervalMs; }
 
 private:
     void Poll();
 
-    PulseCapture capture_;
-    DataCallback data_;
-    std::atomic<int> intervalMs_{33};
-    std::vector<std::int16_t> samples_;
-    bool running_ = false;
-    PacedThread thread_;
+    PulseCapture m_capture;
+    DataCallback m_data;
+    std::atomic<int> m_intervalMs{33};
+    std::vector<std::int16_t> m_samples;
+    bool m_running = false;
+    PacedThread m_thread;
 };
 
 } // namespace platform

@@ -14,14 +14,14 @@ MappedFile::MappedFile(const std::string& path)
         return;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        size_ = static_cast<size_t>(st.st_size);
-        if (size_ == 0) {
-            ok_ = true; // mmap refuses a length of 0
+        m_size = static_cast<size_t>(st.st_size);
+        if (m_size == 0) {
+            m_ok = true; // mmap refuses a length of 0
         } else {
-            void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+            void* data = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
             if (data != MAP_FAILED) {
-                data_ = static_cast<const unsigned char*>(data);
-                ok_ = true;
+                m_data = static_cast<const unsigned char*>(data);
+                m_ok = true;
             }
         }
     }
@@ -30,8 +30,8 @@ MappedFile::MappedFile(const std::string& path)
 
 MappedFile::~MappedFile()
 {
-    if (data_)
-        munmap(const_cast<unsigned char*>(data_), size_);
+    if (m_data)
+        munmap(const_cast<unsigned char*>(m_data), m_size);
 }
 
 } // namespace platform

@@ -14,15 +14,15 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     // False when the path names no regular file or it cannot be mapped.
-    bool Ok() const { return ok_; }
+    bool Ok() const { return m_ok; }
     // Null for an empty file.
-    const unsigned char* Data() const { return data_; }
-    size_t Size() const { return size_; }
+    const unsigned char* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
 
 private:
-    const unsigned char* data_ = nullptr;
-    size_t size_ = 0;
-    bool ok_ = false;
+    const unsigned char* m_data = nullptr;
+    size_t m_size = 0;
+    bool m_ok = false;
 };
 
 } // namespace platform

@@ -16,24 +16,24 @@ mode_t ModeFor(bool executable) { return executable ? 0755 : 0644; }
 
 NewFile::~NewFile()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 NewFile& NewFile::operator=(NewFile&& other) noexcept
 {
-    std::swap(fd_, other.fd_);
+    std::swap(m_fd, other.m_fd);
     return *this;
 }
 
-bool NewFile::SetPermissions(bool executable) { return fd_ >= 0 && ::fchmod(fd_, ModeFor(executable)) == 0; }
+bool NewFile::SetPermissions(bool executable) { return m_fd >= 0 && ::fchmod(m_fd, ModeFor(executable)) == 0; }
 
 bool NewFile::WriteAll(const char* data, size_t size)
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return false;
     while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
+        const ssize_t written = ::write(m_fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -46,8 +46,8 @@ bool NewFile::WriteAll(const char* data, size_t size)
 
 bool NewFile::Close()
 {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = m_fd;
+    m_fd = -1;
     return fd >= 0 && ::close(fd) == 0;
 }
 
@@ -58,40 +58,40 @@ OpenFolder OpenFolder::Open(const std::string& path)
 
 OpenFolder::~OpenFolder()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
 {
-    std::swap(fd_, other.fd_);
+    std::swap(m_fd, other.m_fd);
     return *this;
 }
 
-OpenFolder OpenFolder::Duplicate() const { return OpenFolder(fd_ >= 0 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1); }
+OpenFolder OpenFolder::Duplicate() const { return OpenFolder(m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1); }
 
 OpenFolder OpenFolder::Child(const std::string& name, bool& made) const
 {
     made = false;
-    if (fd_ < 0)
+    if (m_fd < 0)
         return {};
-    if (::mkdirat(fd_, name.c_str(), 0755) == 0)
+    if (::mkdirat(m_fd, name.c_str(), 0755) == 0)
         made = true;
     else if (errno != EEXIST)
         return {};
-    return OpenFolder(::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return OpenFolder(::openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 NewFile OpenFolder::CreateNewFile(const std::string& name, bool executable) const
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return {};
-    return NewFile(::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ModeFor(executable)));
+    return NewFile(::openat(m_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ModeFor(executable)));
 }
 
 bool OpenFolder::Remove(const std::string& relativePath, bool folder) const
 {
-    return fd_ >= 0 && ::unlinkat(fd_, relativePath.c_str(), folder ? AT_REMOVEDIR : 0) == 0;
+    return m_fd >= 0 && ::unlinkat(m_fd, relativePath.c_str(), folder ? AT_REMOVEDIR : 0) == 0;
 }
 
 } // namespace platform

@@ -11,14 +11,14 @@ namespace platform {
 class NewFile {
 public:
     NewFile() = default;
-    explicit NewFile(int fd) : fd_(fd) {}
+    explicit NewFile(int fd) : m_fd(fd) {}
     ~NewFile();
-    NewFile(NewFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    NewFile(NewFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     NewFile& operator=(NewFile&& other) noexcept;
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
     // Sets mode 0755 or 0644 exactly, whatever the process's umask took away at creation.
     bool SetPermissions(bool executable);
     // Writes all `size` bytes; false when any could not be written.
@@ -27,7 +27,7 @@ public:
     bool Close();
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 class OpenFolder {
@@ -37,12 +37,12 @@ public:
 
     OpenFolder() = default;
     ~OpenFolder();
-    OpenFolder(OpenFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    OpenFolder(OpenFolder&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     OpenFolder& operator=(OpenFolder&& other) noexcept;
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
     // A second handle on the same folder.
     OpenFolder Duplicate() const;
     // The child folder `name` (one path component), made (mode 0755) when missing; `made` tells
@@ -55,8 +55,8 @@ public:
     bool Remove(const std::string& relativePath, bool folder) const;
 
 private:
-    explicit OpenFolder(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit OpenFolder(int fd) : m_fd(fd) {}
+    int m_fd = -1;
 };
 
 } // namespace platform

@@ -40,55 +40,55 @@ HidBus BusOf(hid_bus_type bus)
 
 class HidapiDevice : public HidDevice {
 public:
-    HidapiDevice(hid_device* device, std::string path) : device_(device), path_(std::move(path)) {}
-    ~HidapiDevice() override { hid_close(device_); }
+    HidapiDevice(hid_device* device, std::string path) : m_device(device), m_path(std::move(path)) {}
+    ~HidapiDevice() override { hid_close(m_device); }
     HidapiDevice(const HidapiDevice&) = delete;
     HidapiDevice& operator=(const HidapiDevice&) = delete;
 
     int SendFeatureReport(std::span<const std::uint8_t> data) override
     {
-        return Result(hid_send_feature_report(device_, data.data(), data.size()));
+        return Result(hid_send_feature_report(m_device, data.data(), data.size()));
     }
     int GetFeatureReport(std::span<std::uint8_t> data) override
     {
-        return Result(hid_get_feature_report(device_, data.data(), data.size()));
+        return Result(hid_get_feature_report(m_device, data.data(), data.size()));
     }
     int Write(std::span<const std::uint8_t> data) override
     {
-        return Result(hid_write(device_, data.data(), data.size()));
+        return Result(hid_write(m_device, data.data(), data.size()));
     }
     std::size_t OutputReportLength() const override { return 0; }
-    std::wstring LastError() const override { return lastError_; }
-    bool IsGone() const override { return ::access(path_.c_str(), F_OK) != 0; }
+    std::wstring LastError() const override { return m_lastError; }
+    bool IsGone() const override { return ::access(m_path.c_str(), F_OK) != 0; }
 
 private:
     int Result(int result)
     {
         if (result < 0) {
-            const wchar_t* text = hid_error(device_);
-            lastError_ = text ? text : L"";
+            const wchar_t* text = hid_error(m_device);
+            m_lastError = text ? text : L"";
         }
         return result;
     }
 
-    hid_device* device_;
-    std::string path_;
-    std::wstring lastError_;
+    hid_device* m_device;
+    std::string m_path;
+    std::wstring m_lastError;
 };
 
 class HidapiBackend : public HidBackend {
 public:
     ~HidapiBackend() override
     {
-        if (initialised_)
+        if (m_initialised)
             hid_exit();
     }
 
     bool Available() override
     {
-        if (!initialised_)
-            initialised_ = hid_init() == 0;
-        return initialised_;
+        if (!m_initialised)
+            m_initialised = hid_init() == 0;
+        return m_initialised;
     }
 
     std::vector<HidInterfaceInfo> Enumerate() override
@@ -128,7 +128,7 @@ public:
     std::unique_ptr<DeviceWatcher> MakeWatcher() override { return MakeUdevDeviceWatcher(); }
 
 private:
-    bool initialised_ = false;
+    bool m_initialised = false;
 };
 
 } // namespace

@@ -64,36 +64,36 @@ public:
 
     bool Start(DeviceChangeHandler handler) override
     {
-        if (thread_.joinable())
+        if (m_thread.joinable())
             return true;
-        udev_ = udev_new();
-        if (!udev_)
+        m_udev = udev_new();
+        if (!m_udev)
             return false;
-        monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-        if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0
-            || udev_monitor_enable_receiving(monitor_) < 0) {
+        m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+        if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0
+            || udev_monitor_enable_receiving(m_monitor) < 0) {
             Release();
             return false;
         }
-        stopFd_ = eventfd(0, EFD_CLOEXEC);
-        if (stopFd_ < 0) {
+        m_stopFd = eventfd(0, EFD_CLOEXEC);
+        if (m_stopFd < 0) {
             Release();
             return false;
         }
-        handler_ = std::move(handler);
-        thread_ = std::thread([this] { Run(); });
+        m_handler = std::move(handler);
+        m_thread = std::thread([this] { Run(); });
         return true;
     }
 
     void Stop() override
     {
-        if (thread_.joinable()) {
-            stopping_ = true;
+        if (m_thread.joinable()) {
+            m_stopping = true;
             // Wakes the poll at once; should the write fail, the poll's timeout ends the loop.
             const std::uint64_t one = 1;
-            const bool woken = write(stopFd_, &one, sizeof one) == sizeof one;
+            const bool woken = write(m_stopFd, &one, sizeof one) == sizeof one;
             static_cast<void>(woken);
-            thread_.join();
+            m_thread.join();
         }
         Release();
     }
@@ -101,14 +101,14 @@ public:
 private:
     void Run()
     {
-        const int monitorFd = udev_monitor_get_fd(monitor_);
-        while (!stopping_) {
-            pollfd fds[2] = {{monitorFd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        const int monitorFd = udev_monitor_get_fd(m_monitor);
+        while (!m_stopping) {
+            pollfd fds[2] = {{monitorFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
             if (poll(fds, 2, 500) <= 0 || (fds[1].revents & POLLIN))
                 continue;
             if (!(fds[0].revents & POLLIN))
                 continue;
-            udev_device* device = udev_monitor_receive_device(monitor_);
+            udev_device* device = udev_monitor_receive_device(m_monitor);
             if (!device)
                 continue;
             const char* action = udev_device_get_action(device);
@@ -116,7 +116,7 @@ private:
             const std::string_view act = action ? action : "";
             if (devpath && (act == "add" || act == "remove")) {
                 if (const auto identity = IdentityFromSysPath(devpath))
-                    handler_(act == "add" ? DeviceChange::Arrival : DeviceChange::Removal, *identity);
+                    m_handler(act == "add" ? DeviceChange::Arrival : DeviceChange::Removal, *identity);
             }
             udev_device_unref(device);
         }
@@ -124,24 +124,24 @@ private:
 
     void Release()
     {
-        if (monitor_)
-            udev_monitor_unref(monitor_);
-        if (udev_)
-            udev_unref(udev_);
-        if (stopFd_ >= 0)
-            close(stopFd_);
-        monitor_ = nullptr;
-        udev_ = nullptr;
-        stopFd_ = -1;
-        stopping_ = false;
+        if (m_monitor)
+            udev_monitor_unref(m_monitor);
+        if (m_udev)
+            udev_unref(m_udev);
+        if (m_stopFd >= 0)
+            close(m_stopFd);
+        m_monitor = nullptr;
+        m_udev = nullptr;
+        m_stopFd = -1;
+        m_stopping = false;
     }
 
-    udev* udev_ = nullptr;
-    udev_monitor* monitor_ = nullptr;
-    int stopFd_ = -1;
-    std::atomic<bool> stopping_{false};
-    DeviceChangeHandler handler_;
-    std::thread thread_;
+    udev* m_udev = nullptr;
+    udev_monitor* m_monitor = nullptr;
+    int m_stopFd = -1;
+    std::atomic<bool> m_stopping{false};
+    DeviceChangeHandler m_handler;
+    std::thread m_thread;
 };
 
 } // namespace

@@ -39,11 +39,11 @@ struct EvdevFilterDevice::Keyboard {
 };
 
 EvdevFilterDevice::EvdevFilterDevice(std::vector<UsbId> keyboards, std::unique_ptr<EvdevIo> io)
-    : keyboards_(std::move(keyboards)), io_(std::move(io))
+    : m_keyboards(std::move(keyboards)), m_io(std::move(io))
 {
-    for (auto& fd : signalGrabs_)
+    for (auto& fd : m_signalGrabs)
         fd = -1;
-    for (auto& fd : signalMirrors_)
+    for (auto& fd : m_signalMirrors)
         fd = -1;
 }
 
@@ -54,47 +54,47 @@ EvdevFilterDevice::~EvdevFilterDevice()
 
 bool EvdevFilterDevice::Open()
 {
-    if (open_)
+    if (m_open)
         return true;
     // The filter needs a mirror for the keys it passes on; without uinput it is not there.
-    if (!io_->UinputAvailable())
+    if (!m_io->UinputAvailable())
         return false;
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0)
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0)
         return false;
     {
-        std::lock_guard lock(requestMutex_);
-        stopRequested_ = false;
+        std::lock_guard lock(m_requestMutex);
+        m_stopRequested = false;
     }
-    open_ = true;
-    reader_ = std::thread([this] { Run(); });
+    m_open = true;
+    m_reader = std::thread([this] { Run(); });
     return true;
 }
 
 bool EvdevFilterDevice::IsOpen() const
 {
-    return open_;
+    return m_open;
 }
 
 void EvdevFilterDevice::Close()
 {
-    if (!open_.exchange(false))
+    if (!m_open.exchange(false))
         return;
     {
-        std::lock_guard lock(requestMutex_);
-        stopRequested_ = true;
+        std::lock_guard lock(m_requestMutex);
+        m_stopRequested = true;
     }
-    applied_.notify_all();
+    m_applied.notify_all();
     Wake();
-    reader_.join();
-    close(wakeFd_);
-    wakeFd_ = -1;
-    events_.Cancel();
+    m_reader.join();
+    close(m_wakeFd);
+    m_wakeFd = -1;
+    m_events.Cancel();
 }
 
 bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output)
 {
-    if (!open_)
+    if (!m_open)
         return false;
     switch (code) {
     case kFilterSetKeyTable: {
@@ -107,8 +107,8 @@ bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> in
         if (input.size() == kZeroKeyTableBytes && table.empty()) {
             // The opening of a table change: the table in force stays until the new one comes,
             // so the keyboard stays grabbed and its held keys stay held across the change.
-            std::lock_guard lock(requestMutex_);
-            zeroTablePending_ = true;
+            std::lock_guard lock(m_requestMutex);
+            m_zeroTablePending = true;
             return true;
         }
         return RequestTable(std::move(table));
@@ -116,9 +116,9 @@ bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> in
     case kFilterTableLoaded: {  // look again for keyboards plugged in since the last table
         bool zero = false;
         {
-            std::lock_guard lock(requestMutex_);
-            rescanRequested_ = true;
-            zero = zeroTablePending_;
+            std::lock_guard lock(m_requestMutex);
+            m_rescanRequested = true;
+            zero = m_zeroTablePending;
         }
         Wake();
         return zero ? RequestTable({}) : true;
@@ -126,14 +126,14 @@ bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> in
     case kFilterTableApplied: {
         bool zero = false;
         {
-            std::lock_guard lock(requestMutex_);
-            zero = zeroTablePending_;
+            std::lock_guard lock(m_requestMutex);
+            zero = m_zeroTablePending;
         }
         return zero ? RequestTable({}) : true;
     }
     case kFilterWaitKeyEvent: {
         FilterKeyEvent ev;
-        if (output.size() < sizeof(ev) || !events_.Wait(ev))
+        if (output.size() < sizeof(ev) || !m_events.Wait(ev))
             return false;
         std::copy(ev.bytes.begin(), ev.bytes.end(), output.begin());
         return true;
@@ -145,38 +145,38 @@ bool EvdevFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> in
 
 bool EvdevFilterDevice::RequestTable(std::set<uint16_t> table)
 {
-    std::unique_lock lock(requestMutex_);
-    zeroTablePending_ = false;
-    requestedTable_ = std::move(table);
-    const uint64_t generation = ++requestedGeneration_;
+    std::unique_lock lock(m_requestMutex);
+    m_zeroTablePending = false;
+    m_requestedTable = std::move(table);
+    const uint64_t generation = ++m_requestedGeneration;
     lock.unlock();
     Wake();
     // The table is in force when the control returns.
     lock.lock();
-    return applied_.wait_for(lock, kTableSwapLimit,
-                             [&] { return appliedGeneration_ >= generation || stopRequested_; });
+    return m_applied.wait_for(lock, kTableSwapLimit,
+                             [&] { return m_appliedGeneration >= generation || m_stopRequested; });
 }
 
 void EvdevFilterDevice::CancelPendingIo()
 {
-    events_.Cancel();
+    m_events.Cancel();
 }
 
 void EvdevFilterDevice::ResetCancel()
 {
-    events_.ResetCancel();
+    m_events.ResetCancel();
 }
 
 void EvdevFilterDevice::EmergencyRelease() noexcept
 {
-    for (auto& fd : signalGrabs_)
+    for (auto& fd : m_signalGrabs)
         if (const int f = fd.load(); f >= 0)
-            io_->Grab(f, false);
+            m_io->Grab(f, false);
     size_t bytes = 0;
     const void* releases = ReleaseEverythingEvents(bytes);
-    for (auto& fd : signalMirrors_)
+    for (auto& fd : m_signalMirrors)
         if (const int f = fd.load(); f >= 0)
-            io_->WriteAll(f, releases, bytes);
+            m_io->WriteAll(f, releases, bytes);
 }
 
 void EvdevFilterDevice::SuspendForStop() noexcept
@@ -187,14 +187,14 @@ void EvdevFilterDevice::SuspendForStop() noexcept
 
 void EvdevFilterDevice::ResumeAfterStop() noexcept
 {
-    resumeRequested_ = true;
+    m_resumeRequested = true;
     Wake();
 }
 
 void EvdevFilterDevice::Wake() noexcept
 {
     const uint64_t one = 1;
-    if (write(wakeFd_, &one, sizeof(one)) != sizeof(one)) {
+    if (write(m_wakeFd, &one, sizeof(one)) != sizeof(one)) {
         // The counter is already non-zero (a wake is pending): nothing more to do.
     }
 }
@@ -202,24 +202,24 @@ void EvdevFilterDevice::Wake() noexcept
 void EvdevFilterDevice::Run()
 {
     while (ApplyRequests()) {
-        std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}, {io_->HotplugFd(), POLLIN, 0}};
+        std::vector<pollfd> fds{{m_wakeFd, POLLIN, 0}, {m_io->HotplugFd(), POLLIN, 0}};
         bool waitingForGrab = false;
-        for (const auto& kb : attached_) {
+        for (const auto& kb : m_attached) {
             fds.push_back({kb->source, POLLIN, 0});
             fds.push_back({kb->mirror, POLLIN, 0});
-            waitingForGrab = waitingForGrab || (!kb->grabbed && !panicked_);
+            waitingForGrab = waitingForGrab || (!kb->grabbed && !m_panicked);
         }
         if (poll(fds.data(), fds.size(), waitingForGrab ? kGrabRetryMs : -1) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
             uint64_t count = 0;
-            if (read(wakeFd_, &count, sizeof(count)) < 0) {
+            if (read(m_wakeFd, &count, sizeof(count)) < 0) {
                 // Nothing was pending after all.
             }
         }
-        const size_t count = attached_.size();
+        const size_t count = m_attached.size();
         for (size_t i = 0; i < count; ++i) {
-            Keyboard& kb = *attached_[i];
+            Keyboard& kb = *m_attached[i];
             if (kb.source >= 0 && !kb.grabbed)
                 TryGrab(kb);
             if (kb.source >= 0 && (fds[2 + 2 * i].revents & (POLLIN | POLLERR | POLLHUP)))
@@ -227,10 +227,10 @@ void EvdevFilterDevice::Run()
             if (kb.source >= 0 && kb.mirror >= 0 && (fds[3 + 2 * i].revents & POLLIN))
                 ForwardLeds(kb);
         }
-        if (std::erase_if(attached_, [](const auto& kb) { return kb->source < 0; }) != 0)
+        if (std::erase_if(m_attached, [](const auto& kb) { return kb->source < 0; }) != 0)
             PublishFds();
         // A keyboard plugged in (or back) while keys are held back is taken at once.
-        if ((fds[1].revents & POLLIN) && io_->TakeHotplug() && !table_.empty() && !panicked_)
+        if ((fds[1].revents & POLLIN) && m_io->TakeHotplug() && !m_table.empty() && !m_panicked)
             Rescan();
     }
     DropAll();
@@ -242,26 +242,26 @@ bool EvdevFilterDevice::ApplyRequests()
     uint64_t generation = 0;
     bool rescan = false;
     {
-        std::lock_guard lock(requestMutex_);
-        if (stopRequested_)
+        std::lock_guard lock(m_requestMutex);
+        if (m_stopRequested)
             return false;
-        if (requestedGeneration_ != appliedGeneration_) {
-            table = requestedTable_;
-            generation = requestedGeneration_;
+        if (m_requestedGeneration != m_appliedGeneration) {
+            table = m_requestedTable;
+            generation = m_requestedGeneration;
         }
-        rescan = rescanRequested_;
-        rescanRequested_ = false;
+        rescan = m_rescanRequested;
+        m_rescanRequested = false;
     }
-    if (resumeRequested_.exchange(false))
+    if (m_resumeRequested.exchange(false))
         Resume();
     if (table) {
         ApplyTable(std::move(*table));
         {
-            std::lock_guard lock(requestMutex_);
-            appliedGeneration_ = generation;
+            std::lock_guard lock(m_requestMutex);
+            m_appliedGeneration = generation;
         }
-        applied_.notify_all();
-    } else if (rescan && !table_.empty() && !panicked_) {
+        m_applied.notify_all();
+    } else if (rescan && !m_table.empty() && !m_panicked) {
         Rescan();
     }
     return true;
@@ -269,15 +269,15 @@ bool EvdevFilterDevice::ApplyRequests()
 
 void EvdevFilterDevice::ApplyTable(std::set<uint16_t> table)
 {
-    table_ = std::move(table);
-    panicked_ = false;
-    if (table_.empty()) {
+    m_table = std::move(table);
+    m_panicked = false;
+    if (m_table.empty()) {
         // Nothing to hold back: give every keyboard back to the system.
         DropAll();
         return;
     }
-    for (auto& kb : attached_)
-        kb->router.SetHeldUsages(table_);
+    for (auto& kb : m_attached)
+        kb->router.SetHeldUsages(m_table);
     Rescan();
 }
 
@@ -285,58 +285,58 @@ void EvdevFilterDevice::Resume()
 {
     // The stop handler let go of every grab and released everything on the mirrors; what
     // happened meanwhile reached the system directly, so the queued events are not passed again.
-    for (auto& kb : attached_) {
+    for (auto& kb : m_attached) {
         kb->grabbed = false;
         kb->passedDown.clear();
         Pump(*kb);
         if (kb->source >= 0)
             Resync(*kb);
     }
-    std::erase_if(attached_, [](const auto& kb) { return kb->source < 0; });
+    std::erase_if(m_attached, [](const auto& kb) { return kb->source < 0; });
     PublishFds();
 }
 
 void EvdevFilterDevice::Rescan()
 {
-    for (const std::string& path : io_->EventNodes()) {
-        if (std::any_of(attached_.begin(), attached_.end(), [&](const auto& kb) { return kb->path == path; }))
+    for (const std::string& path : m_io->EventNodes()) {
+        if (std::any_of(m_attached.begin(), m_attached.end(), [&](const auto& kb) { return kb->path == path; }))
             continue;
-        const int fd = io_->OpenNode(path);
+        const int fd = m_io->OpenNode(path);
         if (fd < 0)
             continue;
         UsbId id;
         bool isKeyboard = false;
-        const bool wanted = io_->Describe(fd, id, isKeyboard) && isKeyboard && id.vendor != kVirtualDeviceVendorId &&
-                            (keyboards_.empty() || std::any_of(keyboards_.begin(), keyboards_.end(), [&](const UsbId& k) {
+        const bool wanted = m_io->Describe(fd, id, isKeyboard) && isKeyboard && id.vendor != kVirtualDeviceVendorId &&
+                            (m_keyboards.empty() || std::any_of(m_keyboards.begin(), m_keyboards.end(), [&](const UsbId& k) {
                                  return k.vendor == id.vendor && k.product == id.product;
                              }));
         if (!wanted) {
-            io_->CloseNode(fd);
+            m_io->CloseNode(fd);
             continue;
         }
         auto kb = std::make_unique<Keyboard>();
         kb->path = path;
         kb->source = fd;
-        kb->router.SetHeldUsages(table_);
-        attached_.push_back(std::move(kb));
-        TryGrab(*attached_.back());
+        kb->router.SetHeldUsages(m_table);
+        m_attached.push_back(std::move(kb));
+        TryGrab(*m_attached.back());
     }
-    std::erase_if(attached_, [](const auto& kb) { return kb->source < 0; });
+    std::erase_if(m_attached, [](const auto& kb) { return kb->source < 0; });
     PublishFds();
 }
 
 bool EvdevFilterDevice::TryGrab(Keyboard& kb)
 {
-    if (panicked_ || kb.grabbed)
+    if (m_panicked || kb.grabbed)
         return kb.grabbed;
     // Grabbing while a key is down would leave that key down for the rest of the system; wait
     // until the keyboard is idle.
     KeysDownBits down;
-    if (!io_->KeysDown(kb.source, down) || down.any())
+    if (!m_io->KeysDown(kb.source, down) || down.any())
         return false;
     if (kb.mirror < 0)
-        kb.mirror = io_->CreateMirror(kb.source);
-    if (kb.mirror < 0 || !io_->Grab(kb.source, true))
+        kb.mirror = m_io->CreateMirror(kb.source);
+    if (kb.mirror < 0 || !m_io->Grab(kb.source, true))
         return false;
     // Events queued before the grab have reached the system already.
     Pump(kb);
@@ -352,23 +352,23 @@ bool EvdevFilterDevice::TryGrab(Keyboard& kb)
 void EvdevFilterDevice::Drop(Keyboard& kb)
 {
     if (kb.grabbed)
-        io_->Grab(kb.source, false);
+        m_io->Grab(kb.source, false);
     kb.grabbed = false;
     if (kb.mirror >= 0)
-        io_->DestroyMirror(kb.mirror);  // releases whatever passed through and is still down
+        m_io->DestroyMirror(kb.mirror);  // releases whatever passed through and is still down
     kb.mirror = -1;
     if (kb.source >= 0)
-        io_->CloseNode(kb.source);
+        m_io->CloseNode(kb.source);
     kb.source = -1;
 }
 
 void EvdevFilterDevice::DropAll()
 {
-    for (auto& kb : attached_) {
+    for (auto& kb : m_attached) {
         Report(kb->router.ReleaseUnless([](uint16_t) { return false; }));
         Drop(*kb);
     }
-    attached_.clear();
+    m_attached.clear();
     PublishFds();
 }
 
@@ -376,7 +376,7 @@ void EvdevFilterDevice::Pump(Keyboard& kb)
 {
     input_event in[64];
     for (;;) {
-        const ssize_t n = io_->Read(kb.source, in, sizeof(in));
+        const ssize_t n = m_io->Read(kb.source, in, sizeof(in));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -391,7 +391,7 @@ void EvdevFilterDevice::Pump(Keyboard& kb)
         for (size_t i = 0; i < static_cast<size_t>(n) / sizeof(input_event); ++i)
             if (!Route(kb, in[i], pass))
                 return;
-        if (!pass.empty() && kb.grabbed && !io_->WriteAll(kb.mirror, pass.data(), pass.size() * sizeof(input_event))) {
+        if (!pass.empty() && kb.grabbed && !m_io->WriteAll(kb.mirror, pass.data(), pass.size() * sizeof(input_event))) {
             // The mirror is gone: stop filtering this keyboard rather than swallow its keys.
             Report(kb.router.ReleaseUnless([](uint16_t) { return false; }));
             Drop(kb);
@@ -431,7 +431,7 @@ bool EvdevFilterDevice::Route(Keyboard& kb, const input_event& ev, std::vector<i
     if (ev.type == EV_KEY) {
         const auto d = kb.router.Route(ev.code, ev.value);
         if (d.action == FilterRouter::Action::Report) {
-            events_.Push(FilterKeyEvent::Make(d.usage, d.pressed));
+            m_events.Push(FilterKeyEvent::Make(d.usage, d.pressed));
             return true;
         }
         // The mirror repeats by itself, with the keyboard's settings: passing the keyboard's
@@ -450,7 +450,7 @@ bool EvdevFilterDevice::Route(Keyboard& kb, const input_event& ev, std::vector<i
 void EvdevFilterDevice::Resync(Keyboard& kb)
 {
     KeysDownBits down;
-    if (!io_->KeysDown(kb.source, down))
+    if (!m_io->KeysDown(kb.source, down))
         down.reset();
     const auto isDown = [&](uint16_t code) { return code < kKeyCodeCount && down[code]; };
     Report(kb.router.ReleaseUnless(isDown));
@@ -468,7 +468,7 @@ void EvdevFilterDevice::Resync(Keyboard& kb)
 void EvdevFilterDevice::Report(const std::vector<FilterRouter::Decision>& releases)
 {
     for (const auto& d : releases)
-        events_.Push(FilterKeyEvent::Make(d.usage, false));
+        m_events.Push(FilterKeyEvent::Make(d.usage, false));
 }
 
 void EvdevFilterDevice::ReleaseOnMirror(Keyboard& kb, const std::set<uint16_t>& codes)
@@ -481,7 +481,7 @@ void EvdevFilterDevice::ReleaseOnMirror(Keyboard& kb, const std::set<uint16_t>& 
         kb.passedDown.erase(code);
     }
     releases.push_back(input_event{{}, EV_SYN, SYN_REPORT, 0});
-    if (!io_->WriteAll(kb.mirror, releases.data(), releases.size() * sizeof(input_event))) {
+    if (!m_io->WriteAll(kb.mirror, releases.data(), releases.size() * sizeof(input_event))) {
         // A mirror that takes no writes holds nothing down either.
     }
 }
@@ -491,21 +491,21 @@ void EvdevFilterDevice::Panic()
     // First what needs no lock and no other thread: the virtual device and the filter let go of
     // everything even when the program's threads are stuck.
     RunEmergencyActions();
-    for (auto& kb : attached_) {
+    for (auto& kb : m_attached) {
         Report(kb->router.ReleaseUnless([](uint16_t) { return false; }));
         ReleaseOnMirror(*kb, std::set<uint16_t>(kb->passedDown));
         if (kb->grabbed)
-            io_->Grab(kb->source, false);
+            m_io->Grab(kb->source, false);
         kb->grabbed = false;
     }
-    panicked_ = true;
+    m_panicked = true;
     PublishFds();
 }
 
 void EvdevFilterDevice::ForwardLeds(Keyboard& kb)
 {
     input_event in[16];
-    const ssize_t n = io_->Read(kb.mirror, in, sizeof(in));
+    const ssize_t n = m_io->Read(kb.mirror, in, sizeof(in));
     if (n <= 0)
         return;
     std::vector<input_event> leds;
@@ -514,7 +514,7 @@ void EvdevFilterDevice::ForwardLeds(Keyboard& kb)
             leds.push_back(in[i]);
     if (!leds.empty()) {
         leds.push_back(input_event{{}, EV_SYN, SYN_REPORT, 0});
-        if (!io_->WriteAll(kb.source, leds.data(), leds.size() * sizeof(input_event))) {
+        if (!m_io->WriteAll(kb.source, leds.data(), leds.size() * sizeof(input_event))) {
             // Opened read-only: the keyboard's LEDs then keep their state.
         }
     }
@@ -523,16 +523,16 @@ void EvdevFilterDevice::ForwardLeds(Keyboard& kb)
 void EvdevFilterDevice::PublishFds()
 {
     size_t i = 0;
-    for (const auto& kb : attached_) {
+    for (const auto& kb : m_attached) {
         if (i >= kMaxSignalFds)
             break;
-        signalGrabs_[i] = kb->grabbed ? kb->source : -1;
-        signalMirrors_[i] = kb->mirror;
+        m_signalGrabs[i] = kb->grabbed ? kb->source : -1;
+        m_signalMirrors[i] = kb->mirror;
         ++i;
     }
     for (; i < kMaxSignalFds; ++i) {
-        signalGrabs_[i] = -1;
-        signalMirrors_[i] = -1;
+        m_signalGrabs[i] = -1;
+        m_signalMirrors[i] = -1;
     }
 }
 

@@ -8,15 +8,15 @@ FilterRouter::Decision FilterRouter::Route(uint16_t evdevCode, int32_t value)
 {
     const uint16_t usage = static_cast<uint16_t>(EvdevToKeyboardUsage(evdevCode));
     if (value == 1) {
-        if (usage == 0 || held_.count(usage) == 0)
+        if (usage == 0 || m_held.count(usage) == 0)
             return {};
-        heldDown_.insert(evdevCode);
+        m_heldDown.insert(evdevCode);
         return {Action::Report, usage, true};
     }
-    if (heldDown_.count(evdevCode) == 0)
+    if (m_heldDown.count(evdevCode) == 0)
         return {};
     if (value == 0) {
-        heldDown_.erase(evdevCode);
+        m_heldDown.erase(evdevCode);
         return {Action::Report, usage, false};
     }
     // Held-back keys repeat through the virtual device, which has its own auto-repeat.
@@ -26,13 +26,13 @@ FilterRouter::Decision FilterRouter::Route(uint16_t evdevCode, int32_t value)
 std::vector<FilterRouter::Decision> FilterRouter::ReleaseUnless(const std::function<bool(uint16_t)>& stillDown)
 {
     std::vector<Decision> released;
-    for (auto it = heldDown_.begin(); it != heldDown_.end();) {
+    for (auto it = m_heldDown.begin(); it != m_heldDown.end();) {
         if (stillDown(*it)) {
             ++it;
             continue;
         }
         released.push_back({Action::Report, static_cast<uint16_t>(EvdevToKeyboardUsage(*it)), false});
-        it = heldDown_.erase(it);
+        it = m_heldDown.erase(it);
     }
     return released;
 }

@@ -19,8 +19,8 @@ public:
     };
 
     // Keyboard usages to hold back.
-    void SetHeldUsages(std::set<uint16_t> usages) { held_ = std::move(usages); }
-    bool HoldsAnything() const { return !held_.empty(); }
+    void SetHeldUsages(std::set<uint16_t> usages) { m_held = std::move(usages); }
+    bool HoldsAnything() const { return !m_held.empty(); }
 
     // One EV_KEY event: value 1 press, 0 release, 2 auto-repeat.
     Decision Route(uint16_t evdevCode, int32_t value);
@@ -29,8 +29,8 @@ public:
     std::vector<Decision> ReleaseUnless(const std::function<bool(uint16_t evdevCode)>& stillDown);
 
 private:
-    std::set<uint16_t> held_;
-    std::set<uint16_t> heldDown_;  // evdev codes whose press was reported
+    std::set<uint16_t> m_held;
+    std::set<uint16_t> m_heldDown;  // evdev codes whose press was reported
 };
 
 } // namespace platform

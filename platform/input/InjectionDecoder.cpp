@@ -48,7 +48,7 @@ void InjectionDecoder::DecodeKeys(std::span<const uint8_t> bitmap, std::vector<I
         const bool pressing = pass == 1;
         for (int usage = 0; usage < 256; ++usage) {
             const uint8_t mask = static_cast<uint8_t>(1u << (usage % 8));
-            const bool was = (keys_[static_cast<size_t>(usage / 8)] & mask) != 0;
+            const bool was = (m_keys[static_cast<size_t>(usage / 8)] & mask) != 0;
             const bool now = (bitmap[static_cast<size_t>(usage / 8)] & mask) != 0;
             if (was == now || now != pressing)
                 continue;
@@ -56,30 +56,30 @@ void InjectionDecoder::DecodeKeys(std::span<const uint8_t> bitmap, std::vector<I
                 out.push_back({EV_KEY, static_cast<uint16_t>(code), now ? 1 : 0});
         }
     }
-    std::copy(bitmap.begin(), bitmap.begin() + 32, keys_.begin());
+    std::copy(bitmap.begin(), bitmap.begin() + 32, m_keys.begin());
 }
 
 void InjectionDecoder::DecodeButtons(uint8_t bits, std::vector<InputEventSpec>& out)
 {
     for (int bit = 0; bit < 8; ++bit) {
         const uint8_t mask = static_cast<uint8_t>(1u << bit);
-        if ((buttons_ & mask) == (bits & mask))
+        if ((m_buttons & mask) == (bits & mask))
             continue;
         if (const int code = MouseBitToEvdev(bit))
             out.push_back({EV_KEY, static_cast<uint16_t>(code), (bits & mask) ? 1 : 0});
     }
-    buttons_ = bits;
+    m_buttons = bits;
 }
 
 void InjectionDecoder::DecodeConsumer(uint16_t usage, std::vector<InputEventSpec>& out)
 {
-    if (usage == consumer_)
+    if (usage == m_consumer)
         return;
-    if (const int code = ConsumerUsageToEvdev(consumer_))
+    if (const int code = ConsumerUsageToEvdev(m_consumer))
         out.push_back({EV_KEY, static_cast<uint16_t>(code), 0});
     if (const int code = ConsumerUsageToEvdev(usage))
         out.push_back({EV_KEY, static_cast<uint16_t>(code), 1});
-    consumer_ = usage;
+    m_consumer = usage;
 }
 
 } // namespace platform

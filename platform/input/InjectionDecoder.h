@@ -28,9 +28,9 @@ private:
     void DecodeButtons(uint8_t bits, std::vector<InputEventSpec>& out);
     void DecodeConsumer(uint16_t usage, std::vector<InputEventSpec>& out);
 
-    std::array<uint8_t, 32> keys_{};
-    uint8_t buttons_ = 0;
-    uint16_t consumer_ = 0;
+    std::array<uint8_t, 32> m_keys{};
+    uint8_t m_buttons = 0;
+    uint16_t m_consumer = 0;
 };
 
 } // namespace platform

@@ -21,12 +21,12 @@ public:
     bool WaitUntilDrained(int timeoutMs) const;
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;                   // for the waiters: an event or the cancel
-    mutable std::condition_variable backToWaiting_;  // for WaitUntilDrained: a waiter waits again
-    std::deque<FilterKeyEvent> events_;
-    bool cancelled_ = false;
-    int waiters_ = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;                   // for the waiters: an event or the cancel
+    mutable std::condition_variable m_backToWaiting;  // for WaitUntilDrained: a waiter waits again
+    std::deque<FilterKeyEvent> m_events;
+    bool m_cancelled = false;
+    int m_waiters = 0;
 };
 
 } // namespace platform

@@ -81,23 +81,23 @@ void CopyRepeat(int source, int fd)
 
 class SystemEvdevIo : public EvdevIo {
 public:
-    explicit SystemEvdevIo(std::string inputDir) : inputDir_(std::move(inputDir))
+    explicit SystemEvdevIo(std::string inputDir) : m_inputDir(std::move(inputDir))
     {
-        udev_ = udev_new();
-        if (udev_ != nullptr)
-            monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-        if (monitor_ != nullptr && (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "input", nullptr) < 0 ||
-                                    udev_monitor_enable_receiving(monitor_) < 0)) {
-            udev_monitor_unref(monitor_);
-            monitor_ = nullptr;
+        m_udev = udev_new();
+        if (m_udev != nullptr)
+            m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+        if (m_monitor != nullptr && (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "input", nullptr) < 0 ||
+                                    udev_monitor_enable_receiving(m_monitor) < 0)) {
+            udev_monitor_unref(m_monitor);
+            m_monitor = nullptr;
         }
     }
     ~SystemEvdevIo() override
     {
-        if (monitor_ != nullptr)
-            udev_monitor_unref(monitor_);
-        if (udev_ != nullptr)
-            udev_unref(udev_);
+        if (m_monitor != nullptr)
+            udev_monitor_unref(m_monitor);
+        if (m_udev != nullptr)
+            udev_unref(m_udev);
     }
     SystemEvdevIo(const SystemEvdevIo&) = delete;
     SystemEvdevIo& operator=(const SystemEvdevIo&) = delete;
@@ -114,12 +114,12 @@ public:
     std::vector<std::string> EventNodes() override
     {
         std::vector<std::string> nodes;
-        DIR* dir = opendir(inputDir_.c_str());
+        DIR* dir = opendir(m_inputDir.c_str());
         if (dir == nullptr)
             return nodes;
         while (const dirent* entry = readdir(dir))
             if (std::strncmp(entry->d_name, "event", 5) == 0)
-                nodes.push_back(inputDir_ + "/" + entry->d_name);
+                nodes.push_back(m_inputDir + "/" + entry->d_name);
         closedir(dir);
         return nodes;
     }
@@ -187,12 +187,12 @@ public:
 
     ssize_t Read(int fd, void* buffer, size_t bytes) override { return read(fd, buffer, bytes); }
 
-    int HotplugFd() override { return monitor_ != nullptr ? udev_monitor_get_fd(monitor_) : -1; }
+    int HotplugFd() override { return m_monitor != nullptr ? udev_monitor_get_fd(m_monitor) : -1; }
 
     bool TakeHotplug() override
     {
         bool added = false;
-        while (udev_device* dev = udev_monitor_receive_device(monitor_)) {
+        while (udev_device* dev = udev_monitor_receive_device(m_monitor)) {
             const char* action = udev_device_get_action(dev);
             const char* node = udev_device_get_devnode(dev);
             if (action != nullptr && std::strcmp(action, "add") == 0 && node != nullptr &&
@@ -211,9 +211,9 @@ public:
     }
 
 private:
-    const std::string inputDir_;
-    udev* udev_ = nullptr;
-    udev_monitor* monitor_ = nullptr;
+    const std::string m_inputDir;
+    udev* m_udev = nullptr;
+    udev_monitor* m_monitor = nullptr;
 };
 
 } // namespace

@@ -44,8 +44,8 @@ UinputVirtualDevice::~UinputVirtualDevice()
 
 bool UinputVirtualDevice::Find()
 {
-    std::lock_guard lock(mutex_);
-    if (fd_ >= 0)
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0)
         return true;
     std::printf("\n....looking for our HID device (with UP=0x%04X and Usage=0x%02X)\n", kVirtualDeviceUsagePage,
                 kVirtualDeviceUsage);
@@ -67,20 +67,20 @@ bool UinputVirtualDevice::Find()
     }
     std::printf("Device Attributes - PID: 0x%x, VID: 0x%x \n", kVirtualDeviceProductId, kVirtualDeviceVendorId);
     std::printf("Success: Found my device.. \n");
-    decoder_ = InjectionDecoder();
-    fd_ = fd;
+    m_decoder = InjectionDecoder();
+    m_fd = fd;
     return true;
 }
 
 void UinputVirtualDevice::Close()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     CloseLocked();
 }
 
 void UinputVirtualDevice::CloseLocked()
 {
-    const int fd = fd_.exchange(-1);
+    const int fd = m_fd.exchange(-1);
     if (fd < 0)
         return;
     // Destroying the device makes the input core release whatever it still holds down.
@@ -90,15 +90,15 @@ void UinputVirtualDevice::CloseLocked()
 
 bool UinputVirtualDevice::IsOpen() const
 {
-    return fd_ >= 0;
+    return m_fd >= 0;
 }
 
 bool UinputVirtualDevice::Write(const InjectionReport& report)
 {
-    std::lock_guard lock(mutex_);
-    if (fd_ < 0)
+    std::lock_guard lock(m_mutex);
+    if (m_fd < 0)
         return false;
-    return WriteEvents(decoder_.Decode(report));
+    return WriteEvents(m_decoder.Decode(report));
 }
 
 bool UinputVirtualDevice::WriteEvents(const std::vector<InputEventSpec>& events)
@@ -112,7 +112,7 @@ bool UinputVirtualDevice::WriteEvents(const std::vector<InputEventSpec>& events)
         raw[i].value = events[i].value;
     }
     const size_t bytes = raw.size() * sizeof(input_event);
-    const ssize_t written = write(fd_, raw.data(), bytes);
+    const ssize_t written = write(m_fd, raw.data(), bytes);
     if (written == static_cast<ssize_t>(bytes))
         return true;
     CloseLocked();
@@ -121,7 +121,7 @@ bool UinputVirtualDevice::WriteEvents(const std::vector<InputEventSpec>& events)
 
 void UinputVirtualDevice::EmergencyRelease() noexcept
 {
-    const int fd = fd_.load();
+    const int fd = m_fd.load();
     if (fd >= 0)
         ioctl(fd, UI_DEV_DESTROY);
 }
@@ -129,7 +129,7 @@ void UinputVirtualDevice::EmergencyRelease() noexcept
 void UinputVirtualDevice::ReleaseForStop() noexcept
 {
     // The decoder still counts those keys as down; the releases it sends for them later are dropped.
-    const int fd = fd_.load();
+    const int fd = m_fd.load();
     size_t bytes = 0;
     const void* releases = ReleaseEverythingEvents(bytes);
     if (fd >= 0 && write(fd, releases, bytes) != static_cast<ssize_t>(bytes)) {

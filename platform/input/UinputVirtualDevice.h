@@ -14,7 +14,7 @@ class UinputVirtualDevice : public VirtualHidDevice {
 public:
     UinputVirtualDevice() = default;
     // Takes an open descriptor as the device (a pipe stands in for uinput in the benchmark).
-    explicit UinputVirtualDevice(int openDescriptor) : fd_(openDescriptor) {}
+    explicit UinputVirtualDevice(int openDescriptor) : m_fd(openDescriptor) {}
     ~UinputVirtualDevice() override;
     UinputVirtualDevice(const UinputVirtualDevice&) = delete;
     UinputVirtualDevice& operator=(const UinputVirtualDevice&) = delete;
@@ -30,9 +30,9 @@ private:
     bool WriteEvents(const std::vector<InputEventSpec>& events);
     void CloseLocked();
 
-    mutable std::mutex mutex_;
-    std::atomic<int> fd_{-1};
-    InjectionDecoder decoder_;
+    mutable std::mutex m_mutex;
+    std::atomic<int> m_fd{-1};
+    InjectionDecoder m_decoder;
 };
 
 } // namespace platform

@@ -8,21 +8,21 @@
 
 namespace platform {
 
-ReadinessWait::ReadinessWait() : stopFd_(::eventfd(0, EFD_CLOEXEC)) {}
+ReadinessWait::ReadinessWait() : m_stopFd(::eventfd(0, EFD_CLOEXEC)) {}
 
 ReadinessWait::~ReadinessWait()
 {
-    if (const int fd = stopFd_.exchange(-1); fd >= 0)
+    if (const int fd = m_stopFd.exchange(-1); fd >= 0)
         ::close(fd);
 }
 
 void ReadinessWait::Stop()
 {
     const std::uint64_t one = 1;
-    const int fd = stopFd_;
+    const int fd = m_stopFd;
     if (fd >= 0 && ::write(fd, &one, sizeof one) != sizeof one) {
         // The wait then sees the closed descriptor and ends all the same.
-        if (stopFd_.exchange(-1) >= 0)
+        if (m_stopFd.exchange(-1) >= 0)
             ::close(fd);
     }
 }
@@ -30,7 +30,7 @@ void ReadinessWait::Stop()
 bool ReadinessWait::Wait(std::span<const int> fds, std::vector<bool>& ready)
 {
     std::vector<pollfd> polled;
-    polled.push_back({stopFd_, POLLIN, 0});
+    polled.push_back({m_stopFd, POLLIN, 0});
     for (const int fd : fds)
         polled.push_back({fd, POLLIN, 0});
     for (;;) {

@@ -21,7 +21,7 @@ public:
     void Stop();
 
 private:
-    std::atomic<int> stopFd_;
+    std::atomic<int> m_stopFd;
 };
 
 } // namespace platform

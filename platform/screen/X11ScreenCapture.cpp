@@ -13,43 +13,43 @@ namespace {
 
 class X11ScreenCapture : public ScreenCapture {
 public:
-    explicit X11ScreenCapture(Display* display) : display_(display), root_(DefaultRootWindow(display))
+    explicit X11ScreenCapture(Display* display) : m_display(display), m_root(DefaultRootWindow(display))
     {
-        useShm_ = XShmQueryExtension(display_);
+        m_useShm = XShmQueryExtension(m_display);
     }
     ~X11ScreenCapture() override
     {
         Release();
-        XCloseDisplay(display_);
+        XCloseDisplay(m_display);
     }
 
     bool Capture(ScreenGrid& grid) override
     {
         XWindowAttributes attrs{};
-        if (!XGetWindowAttributes(display_, root_, &attrs) || attrs.width <= 0 || attrs.height <= 0)
+        if (!XGetWindowAttributes(m_display, m_root, &attrs) || attrs.width <= 0 || attrs.height <= 0)
             return false;
-        if (attrs.width != width_ || attrs.height != height_) {
+        if (attrs.width != m_width || attrs.height != m_height) {
             Release();
-            width_ = attrs.width;
-            height_ = attrs.height;
-            if (useShm_ && !CreateShared(attrs))
-                useShm_ = false;
+            m_width = attrs.width;
+            m_height = attrs.height;
+            if (m_useShm && !CreateShared(attrs))
+                m_useShm = false;
         }
         XImage* image = nullptr;
-        if (useShm_) {
-            if (!XShmGetImage(display_, root_, shared_, 0, 0, AllPlanes))
+        if (m_useShm) {
+            if (!XShmGetImage(m_display, m_root, m_shared, 0, 0, AllPlanes))
                 return false;
-            image = shared_;
+            image = m_shared;
         } else {
-            image = XGetImage(display_, root_, 0, 0, width_, height_, AllPlanes, ZPixmap);
+            image = XGetImage(m_display, m_root, 0, 0, m_width, m_height, AllPlanes, ZPixmap);
             if (!image)
                 return false;
         }
         const bool ok = image->bits_per_pixel == 32;
         if (ok)
-            ReduceScreen(reinterpret_cast<const std::uint32_t*>(image->data), width_, height_,
+            ReduceScreen(reinterpret_cast<const std::uint32_t*>(image->data), m_width, m_height,
                 image->bytes_per_line / 4, grid);
-        if (image != shared_)
+        if (image != m_shared)
             XDestroyImage(image);
         return ok;
     }
@@ -57,55 +57,55 @@ public:
 private:
     bool CreateShared(const XWindowAttributes& attrs)
     {
-        shared_ = XShmCreateImage(display_, attrs.visual, attrs.depth, ZPixmap, nullptr, &shm_, width_, height_);
-        if (!shared_)
+        m_shared = XShmCreateImage(m_display, attrs.visual, attrs.depth, ZPixmap, nullptr, &m_shm, m_width, m_height);
+        if (!m_shared)
             return false;
-        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(shared_->bytes_per_line) * shared_->height, IPC_CREAT | 0600);
-        if (shm_.shmid < 0) {
-            XDestroyImage(shared_);
-            shared_ = nullptr;
+        m_shm.shmid = shmget(IPC_PRIVATE, std::size_t(m_shared->bytes_per_line) * m_shared->height, IPC_CREAT | 0600);
+        if (m_shm.shmid < 0) {
+            XDestroyImage(m_shared);
+            m_shared = nullptr;
             return false;
         }
-        shm_.shmaddr = shared_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-        shm_.readOnly = False;
-        const bool attached = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &shm_);
-        XSync(display_, False);
-        shmctl(shm_.shmid, IPC_RMID, nullptr); // goes once both sides detach
+        m_shm.shmaddr = m_shared->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
+        m_shm.readOnly = False;
+        const bool attached = m_shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(m_display, &m_shm);
+        XSync(m_display, False);
+        shmctl(m_shm.shmid, IPC_RMID, nullptr); // goes once both sides detach
         if (!attached) {
-            if (shm_.shmaddr != reinterpret_cast<char*>(-1))
-                shmdt(shm_.shmaddr);
-            shared_->data = nullptr;
-            XDestroyImage(shared_);
-            shared_ = nullptr;
+            if (m_shm.shmaddr != reinterpret_cast<char*>(-1))
+                shmdt(m_shm.shmaddr);
+            m_shared->data = nullptr;
+            XDestroyImage(m_shared);
+            m_shared = nullptr;
             return false;
         }
-        attached_ = true;
+        m_attached = true;
         return true;
     }
 
     void Release()
     {
-        if (!shared_)
+        if (!m_shared)
             return;
-        if (attached_) {
-            XShmDetach(display_, &shm_);
-            XSync(display_, False);
-            shmdt(shm_.shmaddr);
-            attached_ = false;
+        if (m_attached) {
+            XShmDetach(m_display, &m_shm);
+            XSync(m_display, False);
+            shmdt(m_shm.shmaddr);
+            m_attached = false;
         }
-        shared_->data = nullptr;
-        XDestroyImage(shared_);
-        shared_ = nullptr;
+        m_shared->data = nullptr;
+        XDestroyImage(m_shared);
+        m_shared = nullptr;
     }
 
-    Display* display_;
-    Window root_;
-    bool useShm_ = false;
-    XShmSegmentInfo shm_{};
-    XImage* shared_ = nullptr;
-    bool attached_ = false;
-    int width_ = 0;
-    int height_ = 0;
+    Display* m_display;
+    Window m_root;
+    bool m_useShm = false;
+    XShmSegmentInfo m_shm{};
+    XImage* m_shared = nullptr;
+    bool m_attached = false;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 } // namespace

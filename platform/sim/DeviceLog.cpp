@@ -17,15 +17,15 @@ int64_t MonotonicMicros() noexcept
 } // namespace
 
 DeviceLog::DeviceLog(const std::string& path)
-    : fd_(path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)),
-      startMicros_(MonotonicMicros())
+    : m_fd(path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)),
+      m_startMicros(MonotonicMicros())
 {
 }
 
 DeviceLog::~DeviceLog()
 {
-    if (fd_ >= 0)
-        close(fd_);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 void DeviceLog::Report(std::span<const uint8_t> bytes) const noexcept
@@ -40,13 +40,13 @@ void DeviceLog::Control(uint32_t code, std::span<const uint8_t> input) const noe
 
 void DeviceLog::Line(uint32_t code, bool withCode, std::span<const uint8_t> bytes) const noexcept
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return;
     static constexpr char kHex[] = "0123456789abcdef";
     char line[24 + 8 + 2 * 1024 + 2];
     size_t n = 0;
     // The decimal stamp, written backwards and turned round.
-    uint64_t micros = static_cast<uint64_t>(MonotonicMicros() - startMicros_);
+    uint64_t micros = static_cast<uint64_t>(MonotonicMicros() - m_startMicros);
     char digits[20];
     size_t d = 0;
     do {
@@ -68,7 +68,7 @@ void DeviceLog::Line(uint32_t code, bool withCode, std::span<const uint8_t> byte
     }
     line[n++] = '\n';
     // A trace line that cannot be written is lost; the device itself goes on.
-    [[maybe_unused]] const ssize_t written = write(fd_, line, n);
+    [[maybe_unused]] const ssize_t written = write(m_fd, line, n);
 }
 
 } // namespace platform

@@ -17,14 +17,14 @@ public:
     DeviceLog(const DeviceLog&) = delete;
     DeviceLog& operator=(const DeviceLog&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
     void Report(std::span<const uint8_t> bytes) const noexcept;
     void Control(uint32_t code, std::span<const uint8_t> input) const noexcept;
 
 private:
     void Line(uint32_t code, bool withCode, std::span<const uint8_t> bytes) const noexcept;
-    int fd_ = -1;
-    int64_t startMicros_ = 0;
+    int m_fd = -1;
+    int64_t m_startMicros = 0;
 };
 
 } // namespace platform

@@ -6,59 +6,59 @@
 
 namespace platform {
 
-SimulatedFilterDevice::SimulatedFilterDevice(const std::string& logPath) : log_(logPath) {}
+SimulatedFilterDevice::SimulatedFilterDevice(const std::string& logPath) : m_log(logPath) {}
 
 bool SimulatedFilterDevice::Open()
 {
-    std::lock_guard lock(mutex_);
-    open_ = present_;
-    return open_;
+    std::lock_guard lock(m_mutex);
+    m_open = m_present;
+    return m_open;
 }
 
 bool SimulatedFilterDevice::IsOpen() const
 {
-    std::lock_guard lock(mutex_);
-    return open_;
+    std::lock_guard lock(m_mutex);
+    return m_open;
 }
 
 void SimulatedFilterDevice::Close()
 {
-    std::lock_guard lock(mutex_);
-    open_ = false;
-    table_.clear();
-    events_.Cancel();
+    std::lock_guard lock(m_mutex);
+    m_open = false;
+    m_table.clear();
+    m_events.Cancel();
 }
 
 bool SimulatedFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output)
 {
-    std::unique_lock lock(mutex_);
-    if (!open_)
+    std::unique_lock lock(m_mutex);
+    if (!m_open)
         return false;
     switch (code) {
     case kFilterSetKeyTable: {
         if (input.size() != kKeyTableBytes && input.size() != kZeroKeyTableBytes)
             return false;
-        controls_.push_back({code, {input.begin(), input.end()}});
-        log_.Control(code, input);
-        table_.clear();
+        m_controls.push_back({code, {input.begin(), input.end()}});
+        m_log.Control(code, input);
+        m_table.clear();
         for (size_t i = 0; i + 4 <= input.size(); i += 4) {
             const uint16_t key = static_cast<uint16_t>(input[i] | (input[i + 1] << 8));
             if (key != 0)
-                table_.insert(key);
+                m_table.insert(key);
         }
         return true;
     }
     case kFilterTableLoaded:
     case kFilterTableApplied:
-        controls_.push_back({code, {}});
-        log_.Control(code, {});
+        m_controls.push_back({code, {}});
+        m_log.Control(code, {});
         return true;
     case kFilterWaitKeyEvent: {
         if (output.size() < sizeof(FilterKeyEvent))
             return false;
         lock.unlock();
         FilterKeyEvent ev;
-        if (!events_.Wait(ev))
+        if (!m_events.Wait(ev))
             return false;
         std::copy(ev.bytes.begin(), ev.bytes.end(), output.begin());
         return true;
@@ -70,40 +70,40 @@ bool SimulatedFilterDevice::DeviceControl(uint32_t code, std::span<const uint8_t
 
 void SimulatedFilterDevice::CancelPendingIo()
 {
-    events_.Cancel();
+    m_events.Cancel();
 }
 
 void SimulatedFilterDevice::ResetCancel()
 {
-    events_.ResetCancel();
+    m_events.ResetCancel();
 }
 
 void SimulatedFilterDevice::EmergencyRelease() noexcept
 {
     static constexpr uint8_t kZero[kZeroKeyTableBytes] = {};
-    log_.Control(kFilterSetKeyTable, kZero);
+    m_log.Control(kFilterSetKeyTable, kZero);
 }
 
 bool SimulatedFilterDevice::PressPhysicalKey(uint16_t code, bool pressed)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     // A release follows its press: a key pressed while held back is reported at its release even
     // when the table has changed in between, and the other way round.
-    const bool held = pressed ? (open_ && table_.count(code) != 0) : heldDown_.count(code) != 0;
+    const bool held = pressed ? (m_open && m_table.count(code) != 0) : m_heldDown.count(code) != 0;
     if (!held)
         return false;
     if (pressed)
-        heldDown_.insert(code);
+        m_heldDown.insert(code);
     else
-        heldDown_.erase(code);
-    events_.Push(FilterKeyEvent::Make(code, pressed));
+        m_heldDown.erase(code);
+    m_events.Push(FilterKeyEvent::Make(code, pressed));
     return true;
 }
 
 void SimulatedFilterDevice::SetPresent(bool present)
 {
-    std::lock_guard lock(mutex_);
-    present_ = present;
+    std::lock_guard lock(m_mutex);
+    m_present = present;
 }
 
 std::string SimulatedFilterDevice::RunCommand(std::string_view command)
@@ -120,11 +120,11 @@ std::string SimulatedFilterDevice::RunCommand(std::string_view command)
             return "error: bad usage\n";
         const auto code = static_cast<uint16_t>(value);
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(m_mutex);
             if (pressed)
-                pressedByCommand_.insert(code);
+                m_pressedByCommand.insert(code);
             else
-                pressedByCommand_.erase(code);
+                m_pressedByCommand.erase(code);
         }
         if (!PressPhysicalKey(code, pressed))
             return "passed\n";
@@ -137,8 +137,8 @@ std::string SimulatedFilterDevice::RunCommand(std::string_view command)
     if (command == "release-all") {
         std::set<uint16_t> codes;
         {
-            std::lock_guard lock(mutex_);
-            codes.swap(pressedByCommand_);
+            std::lock_guard lock(m_mutex);
+            codes.swap(m_pressedByCommand);
         }
         for (uint16_t code : codes)
             if (PressPhysicalKey(code, false))
@@ -150,8 +150,8 @@ std::string SimulatedFilterDevice::RunCommand(std::string_view command)
 
 bool SimulatedFilterDevice::ServeCommands(const std::string& socketPath)
 {
-    server_ = std::make_unique<SimulatedKeyboardControl>([this](std::string_view command) { return RunCommand(command); });
-    return server_->Start(socketPath);
+    m_server = std::make_unique<SimulatedKeyboardControl>([this](std::string_view command) { return RunCommand(command); });
+    return m_server->Start(socketPath);
 }
 
 std::string SimulatedFilterControlPath()
@@ -165,24 +165,24 @@ std::string SimulatedFilterControlPath()
 
 std::vector<FilterControlRecord> SimulatedFilterDevice::Controls() const
 {
-    std::lock_guard lock(mutex_);
-    return controls_;
+    std::lock_guard lock(m_mutex);
+    return m_controls;
 }
 
 std::set<uint16_t> SimulatedFilterDevice::HeldBackCodes() const
 {
-    std::lock_guard lock(mutex_);
-    return table_;
+    std::lock_guard lock(m_mutex);
+    return m_table;
 }
 
 bool SimulatedFilterDevice::HasWaiter() const
 {
-    return events_.HasWaiter();
+    return m_events.HasWaiter();
 }
 
 bool SimulatedFilterDevice::WaitUntilHandled(int timeoutMs) const
 {
-    return events_.WaitUntilDrained(timeoutMs);
+    return m_events.WaitUntilDrained(timeoutMs);
 }
 
 } // namespace platform

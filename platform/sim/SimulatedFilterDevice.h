@@ -56,16 +56,16 @@ public:
     bool WaitUntilHandled(int timeoutMs = 5000) const;
 
 private:
-    mutable std::mutex mutex_;
-    bool present_ = true;
-    bool open_ = false;
-    std::set<uint16_t> table_;
-    std::set<uint16_t> heldDown_;  // held-back keys whose press was reported, so their release is too
-    KeyEventQueue events_;
-    std::vector<FilterControlRecord> controls_;
-    std::set<uint16_t> pressedByCommand_;
-    DeviceLog log_;
-    std::unique_ptr<SimulatedKeyboardControl> server_;  // last: stops before the rest goes
+    mutable std::mutex m_mutex;
+    bool m_present = true;
+    bool m_open = false;
+    std::set<uint16_t> m_table;
+    std::set<uint16_t> m_heldDown;  // held-back keys whose press was reported, so their release is too
+    KeyEventQueue m_events;
+    std::vector<FilterControlRecord> m_controls;
+    std::set<uint16_t> m_pressedByCommand;
+    DeviceLog m_log;
+    std::unique_ptr<SimulatedKeyboardControl> m_server;  // last: stops before the rest goes
 };
 
 // $KEYSTEAD_FILTER_CONTROL, else $XDG_RUNTIME_DIR/keystead-filter.sock, else

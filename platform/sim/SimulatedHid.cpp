@@ -10,69 +10,69 @@ constexpr std::string_view kPathPrefix = "sim:";
 class SimulatedHidDevice : public HidDevice {
 public:
     SimulatedHidDevice(std::shared_ptr<SimulatedKeyboard> keyboard, std::string identity)
-        : keyboard_(std::move(keyboard)), identity_(std::move(identity))
+        : m_keyboard(std::move(keyboard)), m_identity(std::move(identity))
     {
     }
 
     int SendFeatureReport(std::span<const std::uint8_t> data) override
     {
-        return Result(keyboard_->SetFeature(identity_, data));
+        return Result(m_keyboard->SetFeature(m_identity, data));
     }
     int GetFeatureReport(std::span<std::uint8_t> data) override
     {
-        return Result(keyboard_->GetFeature(identity_, data));
+        return Result(m_keyboard->GetFeature(m_identity, data));
     }
-    int Write(std::span<const std::uint8_t> data) override { return Result(keyboard_->Write(identity_, data)); }
+    int Write(std::span<const std::uint8_t> data) override { return Result(m_keyboard->Write(m_identity, data)); }
     std::size_t OutputReportLength() const override { return 65; }
-    std::wstring LastError() const override { return lastError_; }
-    bool IsGone() const override { return !keyboard_->IsPresent(identity_); }
+    std::wstring LastError() const override { return m_lastError; }
+    bool IsGone() const override { return !m_keyboard->IsPresent(m_identity); }
 
 private:
     int Result(int result)
     {
         if (result < 0)
-            lastError_ = IsGone() ? L"No such device" : L"Input/output error";
+            m_lastError = IsGone() ? L"No such device" : L"Input/output error";
         return result;
     }
 
-    std::shared_ptr<SimulatedKeyboard> keyboard_;
-    std::string identity_;
-    std::wstring lastError_;
+    std::shared_ptr<SimulatedKeyboard> m_keyboard;
+    std::string m_identity;
+    std::wstring m_lastError;
 };
 
 } // namespace
 
 SimulatedHidBackend::~SimulatedHidBackend()
 {
-    for (std::size_t i = 0; i < keyboards_.size(); ++i)
-        keyboards_[i]->RemoveListener(keyboardListeners_[i]);
+    for (std::size_t i = 0; i < m_keyboards.size(); ++i)
+        m_keyboards[i]->RemoveListener(m_keyboardListeners[i]);
 }
 
 void SimulatedHidBackend::AddKeyboard(std::shared_ptr<SimulatedKeyboard> keyboard)
 {
     const int listener =
         keyboard->AddListener([this](bool arrival, const std::string& identity) { Dispatch(arrival, identity); });
-    std::lock_guard lock(mutex_);
-    keyboards_.push_back(std::move(keyboard));
-    keyboardListeners_.push_back(listener);
+    std::lock_guard lock(m_mutex);
+    m_keyboards.push_back(std::move(keyboard));
+    m_keyboardListeners.push_back(listener);
 }
 
 std::vector<std::shared_ptr<SimulatedKeyboard>> SimulatedHidBackend::Keyboards() const
 {
-    std::lock_guard lock(mutex_);
-    return keyboards_;
+    std::lock_guard lock(m_mutex);
+    return m_keyboards;
 }
 
 void SimulatedHidBackend::SetAvailable(bool available)
 {
-    std::lock_guard lock(mutex_);
-    available_ = available;
+    std::lock_guard lock(m_mutex);
+    m_available = available;
 }
 
 bool SimulatedHidBackend::Available()
 {
-    std::lock_guard lock(mutex_);
-    return available_;
+    std::lock_guard lock(m_mutex);
+    return m_available;
 }
 
 std::vector<HidInterfaceInfo> SimulatedHidBackend::Enumerate()
@@ -126,26 +126,26 @@ namespace {
 
 class SimulatedDeviceWatcher : public DeviceWatcher {
 public:
-    explicit SimulatedDeviceWatcher(SimulatedHidBackend& backend) : backend_(backend) {}
+    explicit SimulatedDeviceWatcher(SimulatedHidBackend& backend) : m_backend(backend) {}
     ~SimulatedDeviceWatcher() override { Stop(); }
 
     bool Start(DeviceChangeHandler handler) override
     {
         Stop();
-        subscription_ = backend_.Subscribe(std::move(handler));
+        m_subscription = m_backend.Subscribe(std::move(handler));
         return true;
     }
 
     void Stop() override
     {
-        if (subscription_)
-            backend_.Unsubscribe(subscription_);
-        subscription_ = 0;
+        if (m_subscription)
+            m_backend.Unsubscribe(m_subscription);
+        m_subscription = 0;
     }
 
 private:
-    SimulatedHidBackend& backend_;
-    int subscription_ = 0;
+    SimulatedHidBackend& m_backend;
+    int m_subscription = 0;
 };
 
 } // namespace
@@ -157,23 +157,23 @@ std::unique_ptr<DeviceWatcher> SimulatedHidBackend::MakeWatcher()
 
 int SimulatedHidBackend::Subscribe(DeviceChangeHandler handler)
 {
-    std::lock_guard lock(mutex_);
-    subscribers_[nextSubscriber_] = std::move(handler);
-    return nextSubscriber_++;
+    std::lock_guard lock(m_mutex);
+    m_subscribers[m_nextSubscriber] = std::move(handler);
+    return m_nextSubscriber++;
 }
 
 void SimulatedHidBackend::Unsubscribe(int id)
 {
-    std::lock_guard lock(mutex_);
-    subscribers_.erase(id);
+    std::lock_guard lock(m_mutex);
+    m_subscribers.erase(id);
 }
 
 void SimulatedHidBackend::Dispatch(bool arrival, const std::string& identity)
 {
     std::vector<DeviceChangeHandler> handlers;
     {
-        std::lock_guard lock(mutex_);
-        for (const auto& [id, h] : subscribers_)
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, h] : m_subscribers)
             handlers.push_back(h);
     }
     for (const DeviceChangeHandler& h : handlers)

@@ -35,12 +35,12 @@ public:
 private:
     void Dispatch(bool arrival, const std::string& identity);
 
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<SimulatedKeyboard>> keyboards_;
-    std::vector<int> keyboardListeners_;
-    std::map<int, DeviceChangeHandler> subscribers_;
-    int nextSubscriber_ = 1;
-    bool available_ = true;
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<SimulatedKeyboard>> m_keyboards;
+    std::vector<int> m_keyboardListeners;
+    std::map<int, DeviceChangeHandler> m_subscribers;
+    int m_nextSubscriber = 1;
+    bool m_available = true;
 };
 
 } // namespace platform

@@ -55,14 +55,14 @@ const SimulatedKeyboard::Rule SimulatedKeyboard::kRules[] = {
 };
 
 SimulatedKeyboard::SimulatedKeyboard(std::vector<SimulatedInterface> interfaces, Clock& clock)
-    : clock_(clock), start_(clock.NowMicros()), interfaces_(std::move(interfaces))
+    : m_clock(clock), m_start(clock.NowMicros()), m_interfaces(std::move(interfaces))
 {
 }
 
 std::vector<std::string> SimulatedKeyboard::IdentitiesOf(int connection) const
 {
     std::vector<std::string> ids;
-    for (const SimulatedInterface& i : interfaces_)
+    for (const SimulatedInterface& i : m_interfaces)
         if (i.connection == connection)
             ids.push_back(i.Identity());
     return ids;
@@ -72,8 +72,8 @@ void SimulatedKeyboard::Notify(const std::vector<std::string>& identities, bool 
 {
     std::vector<ConnectionListener> listeners;
     {
-        std::lock_guard lock(mutex_);
-        for (const auto& [id, l] : listeners_)
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, l] : m_listeners)
             listeners.push_back(l);
     }
     for (const std::string& identity : identities)
@@ -84,10 +84,10 @@ void SimulatedKeyboard::Notify(const std::vector<std::string>& identities, bool 
 void SimulatedKeyboard::Attach(int connection)
 {
     {
-        std::lock_guard lock(mutex_);
-        if (attached_[connection])
+        std::lock_guard lock(m_mutex);
+        if (m_attached[connection])
             return;
-        attached_[connection] = true;
+        m_attached[connection] = true;
     }
     Notify(IdentitiesOf(connection), true);
 }
@@ -95,10 +95,10 @@ void SimulatedKeyboard::Attach(int connection)
 void SimulatedKeyboard::Detach(int connection)
 {
     {
-        std::lock_guard lock(mutex_);
-        if (!attached_[connection])
+        std::lock_guard lock(m_mutex);
+        if (!m_attached[connection])
             return;
-        attached_[connection] = false;
+        m_attached[connection] = false;
     }
     Notify(IdentitiesOf(connection), false);
 }
@@ -107,8 +107,8 @@ void SimulatedKeyboard::DetachAll()
 {
     std::vector<int> connections;
     {
-        std::lock_guard lock(mutex_);
-        for (const auto& [c, on] : attached_)
+        std::lock_guard lock(m_mutex);
+        for (const auto& [c, on] : m_attached)
             if (on)
                 connections.push_back(c);
     }
@@ -118,18 +118,18 @@ void SimulatedKeyboard::DetachAll()
 
 bool SimulatedKeyboard::IsAttached(int connection) const
 {
-    std::lock_guard lock(mutex_);
-    const auto it = attached_.find(connection);
-    return it != attached_.end() && it->second;
+    std::lock_guard lock(m_mutex);
+    const auto it = m_attached.find(connection);
+    return it != m_attached.end() && it->second;
 }
 
 std::vector<SimulatedInterface> SimulatedKeyboard::PresentInterfaces() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     std::vector<SimulatedInterface> present;
-    for (const SimulatedInterface& i : interfaces_) {
-        const auto it = attached_.find(i.connection);
-        if (it != attached_.end() && it->second)
+    for (const SimulatedInterface& i : m_interfaces) {
+        const auto it = m_attached.find(i.connection);
+        if (it != m_attached.end() && it->second)
             present.push_back(i);
     }
     return present;
@@ -145,50 +145,50 @@ bool SimulatedKeyboard::IsPresent(const std::string& identity) const
 
 int SimulatedKeyboard::AddListener(ConnectionListener listener)
 {
-    std::lock_guard lock(mutex_);
-    listeners_[nextListener_] = std::move(listener);
-    return nextListener_++;
+    std::lock_guard lock(m_mutex);
+    m_listeners[m_nextListener] = std::move(listener);
+    return m_nextListener++;
 }
 
 void SimulatedKeyboard::RemoveListener(int id)
 {
-    std::lock_guard lock(mutex_);
-    listeners_.erase(id);
+    std::lock_guard lock(m_mutex);
+    m_listeners.erase(id);
 }
 
 bool SimulatedKeyboard::Receive(char kind, const std::string& identity, std::span<const std::uint8_t> data)
 {
     bool unplug = false;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         bool present = false;
-        for (const SimulatedInterface& i : interfaces_) {
-            const auto it = attached_.find(i.connection);
-            if (it != attached_.end() && it->second && i.Identity() == identity)
+        for (const SimulatedInterface& i : m_interfaces) {
+            const auto it = m_attached.find(i.connection);
+            if (it != m_attached.end() && it->second && i.Identity() == identity)
                 present = true;
         }
         if (!present)
             return false;
-        if (detachAfter_ == 0) {
-            detachAfter_ = -1;
+        if (m_detachAfter == 0) {
+            m_detachAfter = -1;
             unplug = true;
         } else {
-            if (detachAfter_ > 0)
-                --detachAfter_;
-            if (fault_ && fault_(kind, data))
+            if (m_detachAfter > 0)
+                --m_detachAfter;
+            if (m_fault && m_fault(kind, data))
                 return false;
-            SimulatedReport report{clock_.NowMicros() - start_, kind, identity, {data.begin(), data.end()}};
-            if (logFile_.is_open()) {
+            SimulatedReport report{m_clock.NowMicros() - m_start, kind, identity, {data.begin(), data.end()}};
+            if (m_logFile.is_open()) {
                 std::string hex;
                 char buf[4];
                 for (std::uint8_t b : report.bytes) {
                     std::snprintf(buf, sizeof buf, "%02x", b);
                     hex += buf;
                 }
-                logFile_ << report.micros << ' ' << kind << ' ' << identity << ' ' << hex << '\n';
-                logFile_.flush();
+                m_logFile << report.micros << ' ' << kind << ' ' << identity << ' ' << hex << '\n';
+                m_logFile.flush();
             }
-            log_.push_back(std::move(report));
+            m_log.push_back(std::move(report));
             if (kind != 'G')
                 Decode(kind, data);
             return true;
@@ -213,28 +213,28 @@ int SimulatedKeyboard::GetFeature(const std::string& identity, std::span<std::ui
 {
     if (data.empty() || !Receive('G', identity, data))
         return -1;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     std::array<std::uint8_t, kFeatureSize> reply{};
     reply[0] = kFeatureId;
-    if (pendingGet_ == 0xFB) {
+    if (m_pendingGet == 0xFB) {
         // Bytes 1-7 of the four replies make the 28-byte slot table: byte 0 unused,
         // 1-13 macro slot keys, 14-23 function slot keys.
         std::array<std::uint8_t, 28> table{};
         for (int s = 1; s <= 13; ++s)
-            table[s] = state_.macroSlotKey[s];
+            table[s] = m_state.macroSlotKey[s];
         for (int s = 1; s <= 10; ++s)
-            table[13 + s] = state_.functionSlotKey[s];
-        std::copy_n(table.begin() + 7 * slotGetIndex_, 7, reply.begin() + 1);
-        slotGetIndex_ = (slotGetIndex_ + 1) % 4;
-    } else if (pendingGet_ == 0xFD) {
-        reply[1] = static_cast<std::uint8_t>(state_.firmwareVersion >> 8);
-        reply[2] = static_cast<std::uint8_t>(state_.firmwareVersion & 0xFF);
-        if (corruptFirmwareReply_) {
+            table[13 + s] = m_state.functionSlotKey[s];
+        std::copy_n(table.begin() + 7 * m_slotGetIndex, 7, reply.begin() + 1);
+        m_slotGetIndex = (m_slotGetIndex + 1) % 4;
+    } else if (m_pendingGet == 0xFD) {
+        reply[1] = static_cast<std::uint8_t>(m_state.firmwareVersion >> 8);
+        reply[2] = static_cast<std::uint8_t>(m_state.firmwareVersion & 0xFF);
+        if (m_corruptFirmwareReply) {
             reply[0] = 0;
-            corruptFirmwareReply_ = false;
+            m_corruptFirmwareReply = false;
         }
     }
-    const std::size_t count = std::min({data.size(), reply.size(), static_cast<std::size_t>(replyLength_)});
+    const std::size_t count = std::min({data.size(), reply.size(), static_cast<std::size_t>(m_replyLength)});
     std::copy_n(reply.begin(), count, data.begin());
     return static_cast<int>(count);
 }
@@ -252,7 +252,7 @@ void SimulatedKeyboard::Decode(char kind, std::span<const std::uint8_t> data)
         return;
     }
     if (kind == 'F' && r[0] != kFeatureId) {
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
         return;
     }
     for (const Rule& rule : kRules) {
@@ -261,65 +261,65 @@ void SimulatedKeyboard::Decode(char kind, std::span<const std::uint8_t> data)
             return;
         }
     }
-    ++state_.unknownReports;
+    ++m_state.unknownReports;
 }
 
 void SimulatedKeyboard::FactoryReset()
 {
     SimulatedKeyboardState fresh;
-    fresh.firmwareVersion = state_.firmwareVersion;
-    fresh.factoryResets = state_.factoryResets + 1;
-    fresh.unknownReports = state_.unknownReports;
-    fresh.streamStarted = state_.streamStarted;
-    fresh.streamFrames = state_.streamFrames;
-    state_ = fresh;
-    transferChunks_ = -1;
+    fresh.firmwareVersion = m_state.firmwareVersion;
+    fresh.factoryResets = m_state.factoryResets + 1;
+    fresh.unknownReports = m_state.unknownReports;
+    fresh.streamStarted = m_state.streamStarted;
+    fresh.streamFrames = m_state.streamFrames;
+    m_state = fresh;
+    m_transferChunks = -1;
 }
 
 void SimulatedKeyboard::OnReadSlotTable(std::span<const std::uint8_t>)
 {
-    pendingGet_ = 0xFB;
-    slotGetIndex_ = 0;
+    m_pendingGet = 0xFB;
+    m_slotGetIndex = 0;
 }
 
 void SimulatedKeyboard::OnFunctionSlot(std::span<const std::uint8_t> r)
 {
     const int slot = r[3];
     if (r[2] != 0x01 || slot < 1 || slot > 10) {
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
         return;
     }
-    state_.functionSlotKey[slot] = r[4];
-    state_.functionSlotValue[slot] = r[6];
+    m_state.functionSlotKey[slot] = r[4];
+    m_state.functionSlotValue[slot] = r[6];
 }
 
 void SimulatedKeyboard::OnMacroChunkFirst(std::span<const std::uint8_t> r)
 {
-    transfer_.fill(0);
-    std::copy_n(r.begin() + 2, 6, transfer_.begin());
-    transferChunks_ = 1;
+    m_transfer.fill(0);
+    std::copy_n(r.begin() + 2, 6, m_transfer.begin());
+    m_transferChunks = 1;
 }
 
 void SimulatedKeyboard::OnMacroChunkNext(std::span<const std::uint8_t> r)
 {
-    if (transferChunks_ < 1 || transferChunks_ >= 28) {
-        ++state_.unknownReports;
+    if (m_transferChunks < 1 || m_transferChunks >= 28) {
+        ++m_state.unknownReports;
         return;
     }
-    std::copy_n(r.begin() + 2, 6, transfer_.begin() + 6 * transferChunks_);
-    if (++transferChunks_ < 28)
+    std::copy_n(r.begin() + 2, 6, m_transfer.begin() + 6 * m_transferChunks);
+    if (++m_transferChunks < 28)
         return;
-    transferChunks_ = -1;
-    const int slot = transfer_[1];
-    if (transfer_[0] != 1 || slot < 1 || slot > 13) {
-        ++state_.unknownReports;
+    m_transferChunks = -1;
+    const int slot = m_transfer[1];
+    if (m_transfer[0] != 1 || slot < 1 || slot > 13) {
+        ++m_state.unknownReports;
         return;
     }
-    state_.macroSlotKey[slot] = transfer_[2];
-    if (transfer_[2] != 0)
-        state_.macroPayloadB[slot] = transfer_;
+    m_state.macroSlotKey[slot] = m_transfer[2];
+    if (m_transfer[2] != 0)
+        m_state.macroPayloadB[slot] = m_transfer;
     else
-        state_.macroPayloadB.erase(slot);
+        m_state.macroPayloadB.erase(slot);
 }
 
 void SimulatedKeyboard::ApplyFeatureLighting(std::span<const std::uint8_t> p)
@@ -335,7 +335,7 @@ void SimulatedKeyboard::ApplyFeatureLighting(std::span<const std::uint8_t> p)
         l.speed = p[3]; // mode 9 of the feature command carries it unreduced
         l.option = p[5];
     }
-    state_.lighting = l;
+    m_state.lighting = l;
 }
 
 void SimulatedKeyboard::OnLightingFeature(std::span<const std::uint8_t> r)
@@ -348,29 +348,29 @@ void SimulatedKeyboard::OnResetFeature(std::span<const std::uint8_t> r)
     if (r[2] == 0xAA)
         FactoryReset();
     else
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
 }
 
 void SimulatedKeyboard::OnMusicLevel(std::span<const std::uint8_t> r)
 {
     if (r[2] != 0x45 || r[3] != 0x67 || r[4] != 0x89) {
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
         return;
     }
-    state_.musicEffect = r[5];
-    state_.musicColour = r[6];
-    state_.musicLevel = r[7];
+    m_state.musicEffect = r[5];
+    m_state.musicColour = r[6];
+    m_state.musicLevel = r[7];
 }
 
 void SimulatedKeyboard::OnReadFirmware(std::span<const std::uint8_t>)
 {
-    pendingGet_ = 0xFD;
+    m_pendingGet = 0xFD;
 }
 
 void SimulatedKeyboard::OnCustomLighting(std::span<const std::uint8_t> r)
 {
     if (r[2] != 0xFF) {
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
         return;
     }
     SimLighting l;
@@ -378,32 +378,32 @@ void SimulatedKeyboard::OnCustomLighting(std::span<const std::uint8_t> r)
     l.brightness = r[4];
     l.speed = r[5];
     l.option = r[7];
-    state_.customSelection = l;
+    m_state.customSelection = l;
 }
 
 void SimulatedKeyboard::OnLightingMode(std::span<const std::uint8_t> r)
 {
-    state_.lighting.mode = r[3];
+    m_state.lighting.mode = r[3];
 }
 
 void SimulatedKeyboard::OnLightingParams(std::span<const std::uint8_t> r)
 {
     const int flags = r[3];
-    state_.lighting.direction = (flags >> 4) & 3;
-    state_.lighting.colorful = (flags & 0x40) ? 1 : 0;
-    state_.lighting.speed = flags & 0x0F;
-    state_.lighting.colour = r[4] | (r[5] << 8) | (r[6] << 16);
-    state_.lighting.brightness = r[7];
+    m_state.lighting.direction = (flags >> 4) & 3;
+    m_state.lighting.colorful = (flags & 0x40) ? 1 : 0;
+    m_state.lighting.speed = flags & 0x0F;
+    m_state.lighting.colour = r[4] | (r[5] << 8) | (r[6] << 16);
+    m_state.lighting.brightness = r[7];
 }
 
 void SimulatedKeyboard::OnCustomColourChunk(std::span<const std::uint8_t> r)
 {
-    CopyChunk(state_.customColours, r);
+    CopyChunk(m_state.customColours, r);
 }
 
 void SimulatedKeyboard::OnKeyMapChunk(std::span<const std::uint8_t> r)
 {
-    CopyChunk(state_.keyMap, r);
+    CopyChunk(m_state.keyMap, r);
 }
 
 void SimulatedKeyboard::OnMacroSlotChunk(std::span<const std::uint8_t> r)
@@ -411,10 +411,10 @@ void SimulatedKeyboard::OnMacroSlotChunk(std::span<const std::uint8_t> r)
     const int slot = r[5];
     const std::size_t offset = static_cast<std::size_t>(Offset(r));
     if (offset + 59 > kSlotDataLimit) {
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
         return;
     }
-    std::vector<std::uint8_t>& data = state_.slotDataA[slot];
+    std::vector<std::uint8_t>& data = m_state.slotDataA[slot];
     if (offset == 0)
         data.clear(); // a new transfer for this slot
     if (data.size() < offset + 59)
@@ -425,15 +425,15 @@ void SimulatedKeyboard::OnMacroSlotChunk(std::span<const std::uint8_t> r)
 void SimulatedKeyboard::OnStreamStart(std::span<const std::uint8_t> r)
 {
     if (r[2] == 0xF4 && r[3] == 0x01)
-        state_.streamStarted = true;
+        m_state.streamStarted = true;
     else
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
 }
 
 void SimulatedKeyboard::OnStreamChunk(std::span<const std::uint8_t> r)
 {
-    if (CopyChunk(state_.colourStream, r))
-        ++state_.streamFrames;
+    if (CopyChunk(m_state.colourStream, r))
+        ++m_state.streamFrames;
 }
 
 void SimulatedKeyboard::OnResetOutput(std::span<const std::uint8_t> r)
@@ -441,7 +441,7 @@ void SimulatedKeyboard::OnResetOutput(std::span<const std::uint8_t> r)
     if (r[2] == 0xFE && r[3] == 0xAA && r[4] == 0xFF)
         FactoryReset();
     else
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
 }
 
 void SimulatedKeyboard::OnFramed(std::span<const std::uint8_t> r)
@@ -451,59 +451,59 @@ void SimulatedKeyboard::OnFramed(std::span<const std::uint8_t> r)
         return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t b) { return b == value; });
     };
     if (allEqual(command.first(6), 0xAA)) {
-        resetArmed_ = true;
+        m_resetArmed = true;
     } else if (allEqual(command, 0x00)) {
-        if (resetArmed_)
+        if (m_resetArmed)
             FactoryReset();
-        resetArmed_ = false;
+        m_resetArmed = false;
     } else if (command[0] == 0xAA) {
         ApplyFeatureLighting(command.subspan(1, 6));
     } else {
-        ++state_.unknownReports;
+        ++m_state.unknownReports;
     }
 }
 
 void SimulatedKeyboard::SetFault(ReportFault fault)
 {
-    std::lock_guard lock(mutex_);
-    fault_ = std::move(fault);
+    std::lock_guard lock(m_mutex);
+    m_fault = std::move(fault);
 }
 
 void SimulatedKeyboard::DetachAfter(int count)
 {
-    std::lock_guard lock(mutex_);
-    detachAfter_ = count;
+    std::lock_guard lock(m_mutex);
+    m_detachAfter = count;
 }
 
 void SimulatedKeyboard::CorruptNextFirmwareReply()
 {
-    std::lock_guard lock(mutex_);
-    corruptFirmwareReply_ = true;
+    std::lock_guard lock(m_mutex);
+    m_corruptFirmwareReply = true;
 }
 
 void SimulatedKeyboard::SetReplyLength(int length)
 {
-    std::lock_guard lock(mutex_);
-    replyLength_ = std::clamp(length, 0, 8);
+    std::lock_guard lock(m_mutex);
+    m_replyLength = std::clamp(length, 0, 8);
 }
 
 SimulatedKeyboardState SimulatedKeyboard::State() const
 {
-    std::lock_guard lock(mutex_);
-    return state_;
+    std::lock_guard lock(m_mutex);
+    return m_state;
 }
 
 void SimulatedKeyboard::SetFirmwareVersion(std::uint16_t version)
 {
-    std::lock_guard lock(mutex_);
-    state_.firmwareVersion = version;
+    std::lock_guard lock(m_mutex);
+    m_state.firmwareVersion = version;
 }
 
 std::optional<SimMacroSlotA> SimulatedKeyboard::MacroSlotA(int slot) const
 {
-    std::lock_guard lock(mutex_);
-    const auto it = state_.slotDataA.find(slot);
-    if (it == state_.slotDataA.end() || it->second.size() < 2)
+    std::lock_guard lock(m_mutex);
+    const auto it = m_state.slotDataA.find(slot);
+    if (it == m_state.slotDataA.end() || it->second.size() < 2)
         return std::nullopt;
     const std::vector<std::uint8_t>& d = it->second;
     SimMacroSlotA macro;
@@ -523,10 +523,10 @@ std::optional<SimMacroSlotA> SimulatedKeyboard::MacroSlotA(int slot) const
 
 std::vector<std::pair<std::uint8_t, std::uint8_t>> SimulatedKeyboard::MacroSlotEventsB(int slot) const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     std::vector<std::pair<std::uint8_t, std::uint8_t>> events;
-    const auto it = state_.macroPayloadB.find(slot);
-    if (it == state_.macroPayloadB.end())
+    const auto it = m_state.macroPayloadB.find(slot);
+    if (it == m_state.macroPayloadB.end())
         return events;
     for (std::size_t i = 4; i + 1 < it->second.size(); i += 2) {
         if (it->second[i] == 0 && it->second[i + 1] == 0)
@@ -538,21 +538,21 @@ std::vector<std::pair<std::uint8_t, std::uint8_t>> SimulatedKeyboard::MacroSlotE
 
 std::vector<SimulatedReport> SimulatedKeyboard::Log() const
 {
-    std::lock_guard lock(mutex_);
-    return log_;
+    std::lock_guard lock(m_mutex);
+    return m_log;
 }
 
 void SimulatedKeyboard::ClearLog()
 {
-    std::lock_guard lock(mutex_);
-    log_.clear();
+    std::lock_guard lock(m_mutex);
+    m_log.clear();
 }
 
 bool SimulatedKeyboard::OpenLogFile(const std::string& path)
 {
-    std::lock_guard lock(mutex_);
-    logFile_.open(path, std::ios::app);
-    return logFile_.is_open();
+    std::lock_guard lock(m_mutex);
+    m_logFile.open(path, std::ios::app);
+    return m_logFile.is_open();
 }
 
 } // namespace platform

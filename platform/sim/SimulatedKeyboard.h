@@ -166,26 +166,26 @@ private:
     void OnFramed(std::span<const std::uint8_t> r);
     void ApplyFeatureLighting(std::span<const std::uint8_t> params);
 
-    Clock& clock_;
-    const std::int64_t start_;
-    std::vector<SimulatedInterface> interfaces_;
-    mutable std::mutex mutex_;
-    std::map<int, bool> attached_;
-    std::map<int, ConnectionListener> listeners_;
-    int nextListener_ = 1;
-    SimulatedKeyboardState state_;
+    Clock& m_clock;
+    const std::int64_t m_start;
+    std::vector<SimulatedInterface> m_interfaces;
+    mutable std::mutex m_mutex;
+    std::map<int, bool> m_attached;
+    std::map<int, ConnectionListener> m_listeners;
+    int m_nextListener = 1;
+    SimulatedKeyboardState m_state;
     // Protocol progress between reports
-    std::uint8_t pendingGet_ = 0; // command whose reply the next get returns
-    int slotGetIndex_ = 0;
-    std::array<std::uint8_t, 168> transfer_{};
-    int transferChunks_ = -1; // chunks of the running 0xF1 transfer, -1 when none
-    bool resetArmed_ = false;
-    bool corruptFirmwareReply_ = false;
-    int replyLength_ = 8;
-    ReportFault fault_;
-    int detachAfter_ = -1;
-    std::vector<SimulatedReport> log_;
-    std::ofstream logFile_;
+    std::uint8_t m_pendingGet = 0; // command whose reply the next get returns
+    int m_slotGetIndex = 0;
+    std::array<std::uint8_t, 168> m_transfer{};
+    int m_transferChunks = -1; // chunks of the running 0xF1 transfer, -1 when none
+    bool m_resetArmed = false;
+    bool m_corruptFirmwareReply = false;
+    int m_replyLength = 8;
+    ReportFault m_fault;
+    int m_detachAfter = -1;
+    std::vector<SimulatedReport> m_log;
+    std::ofstream m_logFile;
 };
 
 } // namespace platform

@@ -113,9 +113,9 @@ std::string ReadSome(int fd, std::size_t limit, bool toNewline)
 } // namespace
 
 SimulatorCommands::SimulatorCommands(std::shared_ptr<SimulatedKeyboard> keyboard)
-    : keyboard_(std::move(keyboard)), counters_(std::make_shared<FaultCounters>())
+    : m_keyboard(std::move(keyboard)), m_counters(std::make_shared<FaultCounters>())
 {
-    keyboard_->SetFault([c = counters_](char kind, std::span<const std::uint8_t>) {
+    m_keyboard->SetFault([c = m_counters](char kind, std::span<const std::uint8_t>) {
         std::atomic<int>& n = kind == 'O' ? c->writes : kind == 'F' ? c->features : c->gets;
         int left = n.load();
         while (left > 0 && !n.compare_exchange_weak(left, left - 1)) {
@@ -126,7 +126,7 @@ SimulatorCommands::SimulatorCommands(std::shared_ptr<SimulatedKeyboard> keyboard
 
 std::string SimulatorCommands::Run(std::string_view command)
 {
-    SimulatedKeyboard& keyboard = *keyboard_;
+    SimulatedKeyboard& keyboard = *m_keyboard;
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r' || command.back() == ' '))
         command.remove_suffix(1);
     const std::size_t space = command.find(' ');
@@ -154,11 +154,11 @@ std::string SimulatorCommands::Run(std::string_view command)
     else if (verb == "unplug-after")
         keyboard.DetachAfter(n);
     else if (verb == "fail-writes")
-        counters_->writes = n;
+        m_counters->writes = n;
     else if (verb == "fail-features")
-        counters_->features = n;
+        m_counters->features = n;
     else if (verb == "fail-gets")
-        counters_->gets = n;
+        m_counters->gets = n;
     else
         return "error: unknown command\n";
     return "ok\n";
@@ -174,13 +174,13 @@ std::string SimulatorControlPath()
 }
 
 SimulatedKeyboardControl::SimulatedKeyboardControl(std::shared_ptr<SimulatedKeyboard> keyboard)
-    : run_([commands = std::make_shared<SimulatorCommands>(std::move(keyboard))](std::string_view command) {
+    : m_run([commands = std::make_shared<SimulatorCommands>(std::move(keyboard))](std::string_view command) {
           return commands->Run(command);
       })
 {
 }
 
-SimulatedKeyboardControl::SimulatedKeyboardControl(CommandRunner run) : run_(std::move(run)) {}
+SimulatedKeyboardControl::SimulatedKeyboardControl(CommandRunner run) : m_run(std::move(run)) {}
 
 SimulatedKeyboardControl::~SimulatedKeyboardControl()
 {
@@ -189,7 +189,7 @@ SimulatedKeyboardControl::~SimulatedKeyboardControl()
 
 bool SimulatedKeyboardControl::Start(const std::string& socketPath)
 {
-    if (thread_.joinable())
+    if (m_thread.joinable())
         return true;
     sockaddr_un address{};
     if (socketPath.size() >= sizeof(address.sun_path))
@@ -200,51 +200,51 @@ bool SimulatedKeyboardControl::Start(const std::string& socketPath)
         return false;
     }
     unlink(socketPath.c_str());
-    listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    stopFd_ = eventfd(0, EFD_CLOEXEC);
+    m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_stopFd = eventfd(0, EFD_CLOEXEC);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    if (listenFd_ < 0 || stopFd_ < 0 || bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || listen(listenFd_, 4) != 0) {
+    if (m_listenFd < 0 || m_stopFd < 0 || bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || listen(m_listenFd, 4) != 0) {
         Stop();
         return false;
     }
-    path_ = socketPath;
-    stopping_ = false;
-    thread_ = std::thread([this] { Serve(); });
+    m_path = socketPath;
+    m_stopping = false;
+    m_thread = std::thread([this] { Serve(); });
     return true;
 }
 
 void SimulatedKeyboardControl::Stop()
 {
-    if (thread_.joinable()) {
-        stopping_ = true;
+    if (m_thread.joinable()) {
+        m_stopping = true;
         const std::uint64_t one = 1;
-        const bool woken = write(stopFd_, &one, sizeof one) == sizeof one;
+        const bool woken = write(m_stopFd, &one, sizeof one) == sizeof one;
         static_cast<void>(woken); // the poll timeout ends the loop otherwise
-        thread_.join();
+        m_thread.join();
     }
-    if (listenFd_ >= 0)
-        close(listenFd_);
-    if (stopFd_ >= 0)
-        close(stopFd_);
-    listenFd_ = stopFd_ = -1;
-    if (!path_.empty())
-        unlink(path_.c_str());
-    path_.clear();
+    if (m_listenFd >= 0)
+        close(m_listenFd);
+    if (m_stopFd >= 0)
+        close(m_stopFd);
+    m_listenFd = m_stopFd = -1;
+    if (!m_path.empty())
+        unlink(m_path.c_str());
+    m_path.clear();
 }
 
 void SimulatedKeyboardControl::Serve()
 {
-    while (!stopping_) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    while (!m_stopping) {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
         if (poll(fds, 2, 500) <= 0 || (fds[1].revents & POLLIN) || !(fds[0].revents & POLLIN))
             continue;
-        const int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
         const std::string command = ReadSome(client, kMaxCommand, true);
-        const std::string reply = run_(command.substr(0, command.find('\n')));
+        const std::string reply = m_run(command.substr(0, command.find('\n')));
         const bool sent = WriteAll(client, reply);
         static_cast<void>(sent); // a client that went away gets no reply
         close(client);

@@ -28,8 +28,8 @@ private:
         std::atomic<int> features{0};
         std::atomic<int> gets{0};
     };
-    std::shared_ptr<SimulatedKeyboard> keyboard_;
-    std::shared_ptr<FaultCounters> counters_;
+    std::shared_ptr<SimulatedKeyboard> m_keyboard;
+    std::shared_ptr<FaultCounters> m_counters;
 };
 
 // $KEYSTEAD_DEVICE_CONTROL, else $XDG_RUNTIME_DIR/keystead-keyboard.sock, else
@@ -53,12 +53,12 @@ public:
 private:
     void Serve();
 
-    CommandRunner run_;
-    std::string path_;
-    int listenFd_ = -1;
-    int stopFd_ = -1;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    CommandRunner m_run;
+    std::string m_path;
+    int m_listenFd = -1;
+    int m_stopFd = -1;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
 };
 
 // Sends one command to a running program's simulated keyboard; false when none answers.

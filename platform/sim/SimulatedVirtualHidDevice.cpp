@@ -4,47 +4,47 @@
 
 namespace platform {
 
-SimulatedVirtualHidDevice::SimulatedVirtualHidDevice(const std::string& logPath) : log_(logPath) {}
+SimulatedVirtualHidDevice::SimulatedVirtualHidDevice(const std::string& logPath) : m_log(logPath) {}
 
 bool SimulatedVirtualHidDevice::Find()
 {
-    std::lock_guard lock(mutex_);
-    if (open_)
+    std::lock_guard lock(m_mutex);
+    if (m_open)
         return true;
-    ++searches_;
+    ++m_searches;
     std::printf("\n....looking for our HID device (with UP=0x%04X and Usage=0x%02X)\n", kVirtualDeviceUsagePage,
                 kVirtualDeviceUsage);
-    if (!present_) {
+    if (!m_present) {
         std::printf("Error: No active device interfaces found.\n Is the sample driver loaded?");
         return false;
     }
     std::printf("Device Attributes - PID: 0x%x, VID: 0x%x \n", kVirtualDeviceProductId, kVirtualDeviceVendorId);
     std::printf("Success: Found my device.. \n");
-    open_ = true;
+    m_open = true;
     return true;
 }
 
 void SimulatedVirtualHidDevice::Close()
 {
-    std::lock_guard lock(mutex_);
-    open_ = false;
+    std::lock_guard lock(m_mutex);
+    m_open = false;
 }
 
 bool SimulatedVirtualHidDevice::IsOpen() const
 {
-    std::lock_guard lock(mutex_);
-    return open_;
+    std::lock_guard lock(m_mutex);
+    return m_open;
 }
 
 bool SimulatedVirtualHidDevice::Write(const InjectionReport& report)
 {
-    std::lock_guard lock(mutex_);
-    if (open_ && !present_)
-        open_ = false;
-    if (!open_)
+    std::lock_guard lock(m_mutex);
+    if (m_open && !m_present)
+        m_open = false;
+    if (!m_open)
         return false;
-    reports_.push_back(report);
-    log_.Report(report.bytes);
+    m_reports.push_back(report);
+    m_log.Report(report.bytes);
     return true;
 }
 
@@ -59,31 +59,31 @@ void SimulatedVirtualHidDevice::EmergencyRelease() noexcept
         InjectionReport::Make(kReleaseReport, std::span(kZero).first(kReleaseReportBytes)),
     };
     for (const auto& r : kReleased)
-        log_.Report(r.bytes);
+        m_log.Report(r.bytes);
 }
 
 void SimulatedVirtualHidDevice::SetPresent(bool present)
 {
-    std::lock_guard lock(mutex_);
-    present_ = present;
+    std::lock_guard lock(m_mutex);
+    m_present = present;
 }
 
 std::vector<InjectionReport> SimulatedVirtualHidDevice::Reports() const
 {
-    std::lock_guard lock(mutex_);
-    return reports_;
+    std::lock_guard lock(m_mutex);
+    return m_reports;
 }
 
 void SimulatedVirtualHidDevice::ClearReports()
 {
-    std::lock_guard lock(mutex_);
-    reports_.clear();
+    std::lock_guard lock(m_mutex);
+    m_reports.clear();
 }
 
 int SimulatedVirtualHidDevice::Searches() const
 {
-    std::lock_guard lock(mutex_);
-    return searches_;
+    std::lock_guard lock(m_mutex);
+    return m_searches;
 }
 
 } // namespace platform

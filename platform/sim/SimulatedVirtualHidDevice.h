@@ -28,12 +28,12 @@ public:
     int Searches() const;
 
 private:
-    mutable std::mutex mutex_;
-    bool present_ = true;
-    bool open_ = false;
-    int searches_ = 0;
-    std::vector<InjectionReport> reports_;
-    DeviceLog log_;
+    mutable std::mutex m_mutex;
+    bool m_present = true;
+    bool m_open = false;
+    int m_searches = 0;
+    std::vector<InjectionReport> m_reports;
+    DeviceLog m_log;
 };
 
 } // namespace platform

@@ -43,40 +43,40 @@ Clock& SystemClock()
 
 std::int64_t ManualClock::NowMicros()
 {
-    std::lock_guard lock(mutex_);
-    return now_;
+    std::lock_guard lock(m_mutex);
+    return m_now;
 }
 
 void ManualClock::SleepMs(int ms)
 {
-    std::lock_guard lock(mutex_);
-    pauses_.push_back(ms);
+    std::lock_guard lock(m_mutex);
+    m_pauses.push_back(ms);
     if (ms > 0)
-        now_ += std::int64_t{ms} * 1000;
+        m_now += std::int64_t{ms} * 1000;
 }
 
 void ManualClock::SleepUntilMicros(std::int64_t micros)
 {
-    std::lock_guard lock(mutex_);
-    now_ = std::max(now_, micros);
+    std::lock_guard lock(m_mutex);
+    m_now = std::max(m_now, micros);
 }
 
 void ManualClock::AdvanceMicros(std::int64_t micros)
 {
-    std::lock_guard lock(mutex_);
-    now_ += micros;
+    std::lock_guard lock(m_mutex);
+    m_now += micros;
 }
 
 std::vector<int> ManualClock::Pauses() const
 {
-    std::lock_guard lock(mutex_);
-    return pauses_;
+    std::lock_guard lock(m_mutex);
+    return m_pauses;
 }
 
 void ManualClock::ClearPauses()
 {
-    std::lock_guard lock(mutex_);
-    pauses_.clear();
+    std::lock_guard lock(m_mutex);
+    m_pauses.clear();
 }
 
 } // namespace platform

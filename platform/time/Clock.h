@@ -32,9 +32,9 @@ public:
     void ClearPauses();
 
 private:
-    mutable std::mutex mutex_;
-    std::int64_t now_ = 0;
-    std::vector<int> pauses_;
+    mutable std::mutex m_mutex;
+    std::int64_t m_now = 0;
+    std::vector<int> m_pauses;
 };
 
 } // namespace platform

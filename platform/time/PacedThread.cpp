@@ -11,51 +11,51 @@ PacedThread::~PacedThread()
 
 void PacedThread::Start(Step step, Period period)
 {
-    std::lock_guard lock(mutex_);
-    if (running_)
+    std::lock_guard lock(m_mutex);
+    if (m_running)
         return;
-    step_ = std::move(step);
-    period_ = std::move(period);
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
+    m_step = std::move(step);
+    m_period = std::move(period);
+    m_running = true;
+    m_thread = std::thread([this] { Run(); });
 }
 
 void PacedThread::Stop()
 {
     {
-        std::lock_guard lock(mutex_);
-        if (!running_)
+        std::lock_guard lock(m_mutex);
+        if (!m_running)
             return;
-        running_ = false;
-        wake_.notify_all();
+        m_running = false;
+        m_wake.notify_all();
     }
-    thread_.join();
+    m_thread.join();
 }
 
 void PacedThread::Wake()
 {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
-    wake_.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_woken = true;
+    m_wake.notify_all();
 }
 
 void PacedThread::Run()
 {
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now();
-    std::unique_lock lock(mutex_);
-    while (running_) {
+    std::unique_lock lock(m_mutex);
+    while (m_running) {
         lock.unlock();
-        step_();
-        const auto period = std::chrono::microseconds(period_());
+        m_step();
+        const auto period = std::chrono::microseconds(m_period());
         lock.lock();
         deadline += period;
         const auto now = Clock::now();
         if (deadline < now)
             deadline = now; // a late step: no burst of steps to catch up
-        wake_.wait_until(lock, deadline, [this] { return !running_ || woken_; });
-        if (woken_) {
-            woken_ = false;
+        m_wake.wait_until(lock, deadline, [this] { return !m_running || m_woken; });
+        if (m_woken) {
+            m_woken = false;
             deadline = Clock::now();
         }
     }

@@ -29,13 +29,13 @@ public:
 private:
     void Run();
 
-    Step step_;
-    Period period_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool running_ = false;
-    bool woken_ = false;
-    std::thread thread_;
+    Step m_step;
+    Period m_period;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_running = false;
+    bool m_woken = false;
+    std::thread m_thread;
 };
 
 } // namespace platform

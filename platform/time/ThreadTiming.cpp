@@ -16,28 +16,28 @@ constexpr unsigned long kTimerSlackNanos = 1000;
 PreciseTiming::PreciseTiming()
 {
     sched_param old{};
-    if (pthread_getschedparam(pthread_self(), &oldPolicy_, &old) == 0) {
-        oldPriority_ = old.sched_priority;
+    if (pthread_getschedparam(pthread_self(), &m_oldPolicy, &old) == 0) {
+        m_oldPriority = old.sched_priority;
         sched_param raised{};
         raised.sched_priority = kRealTimePriority;
         // SCHED_RESET_ON_FORK: a process started from this thread does not inherit the priority.
-        raised_ = oldPolicy_ == SCHED_OTHER &&
+        m_raised = m_oldPolicy == SCHED_OTHER &&
                   pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &raised) == 0;
     }
-    oldSlack_ = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    if (oldSlack_ >= 0)
+    m_oldSlack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if (m_oldSlack >= 0)
         prctl(PR_SET_TIMERSLACK, kTimerSlackNanos, 0, 0, 0);
 }
 
 PreciseTiming::~PreciseTiming()
 {
-    if (raised_) {
+    if (m_raised) {
         sched_param old{};
-        old.sched_priority = oldPriority_;
-        pthread_setschedparam(pthread_self(), oldPolicy_, &old);
+        old.sched_priority = m_oldPriority;
+        pthread_setschedparam(pthread_self(), m_oldPolicy, &old);
     }
-    if (oldSlack_ >= 0)
-        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(oldSlack_), 0, 0, 0);
+    if (m_oldSlack >= 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(m_oldSlack), 0, 0, 0);
 }
 
 } // namespace platform

@@ -15,10 +15,10 @@ public:
     PreciseTiming& operator=(const PreciseTiming&) = delete;
 
 private:
-    int oldPolicy_ = 0;
-    int oldPriority_ = 0;
-    int oldSlack_ = -1;
-    bool raised_ = false;
+    int m_oldPolicy = 0;
+    int m_oldPriority = 0;
+    int m_oldSlack = -1;
+    bool m_raised = false;
 };
 
 } // namespace platform

@@ -32,30 +32,30 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limi
 class PulseServer {
 public:
     PulseServer()
-        : home_("HOME", folder_.Path()), runtime_("XDG_RUNTIME_DIR", folder_.Path()),
-          server_("PULSE_SERVER", "unix:" + folder_ / "native")
+        : m_home("HOME", m_folder.Path()), m_runtime("XDG_RUNTIME_DIR", m_folder.Path()),
+          m_server("PULSE_SERVER", "unix:" + m_folder / "native")
     {
         if (testenv::RunQuietly({"sh", "-c", "command -v pulseaudio && command -v pacat && command -v pactl"}) != 0)
             return;
-        pid_ = testenv::SpawnChild({"pulseaudio", "--daemonize=no", "-n", "--use-pid-file=false",
+        m_pid = testenv::SpawnChild({"pulseaudio", "--daemonize=no", "-n", "--use-pid-file=false",
                                        "--exit-idle-time=-1", "--disable-shm=true",
-                                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder_ / "native",
+                                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_folder / "native",
                                        "--load=module-null-sink sink_name=keystead_a"},
             -1, true);
-        ready_ = pid_ > 0 && WaitFor([] { return testenv::RunQuietly({"pactl", "info"}) == 0; });
+        m_ready = m_pid > 0 && WaitFor([] { return testenv::RunQuietly({"pactl", "info"}) == 0; });
     }
     ~PulseServer()
     {
         StopTone();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            testenv::WaitForExit(pid_);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            testenv::WaitForExit(m_pid);
         }
     }
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
 
-    bool Ready() const { return ready_; }
+    bool Ready() const { return m_ready; }
     int Pactl(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv{"pactl"};
@@ -65,7 +65,7 @@ public:
     // Plays a sine of `hz` (stereo float, 48 kHz) into the default sink for `seconds`.
     void PlayTone(double hz, int seconds = 30, float amplitude = 0.3f)
     {
-        const std::string file = folder_ / "tone.raw";
+        const std::string file = m_folder / "tone.raw";
         std::ofstream out(file, std::ios::binary);
         for (int i = 0; i < 48000 * seconds; ++i) {
             const float v = amplitude * float(std::sin(2 * std::numbers::pi * hz * i / 48000));
@@ -73,25 +73,25 @@ public:
             out.write(reinterpret_cast<const char*>(&v), sizeof v);
         }
         out.close();
-        tone_ = testenv::SpawnChild({"pacat", "--format=float32le", "--rate=48000", "--channels=2", file}, -1, true);
+        m_tone = testenv::SpawnChild({"pacat", "--format=float32le", "--rate=48000", "--channels=2", file}, -1, true);
     }
     void StopTone()
     {
-        if (tone_ > 0) {
-            ::kill(tone_, SIGTERM);
-            testenv::WaitForExit(tone_);
-            tone_ = -1;
+        if (m_tone > 0) {
+            ::kill(m_tone, SIGTERM);
+            testenv::WaitForExit(m_tone);
+            m_tone = -1;
         }
     }
 
 private:
-    testenv::TempFolder folder_;
-    testenv::ScopedEnv home_;
-    testenv::ScopedEnv runtime_;
-    testenv::ScopedEnv server_;
-    pid_t pid_ = -1;
-    pid_t tone_ = -1;
-    bool ready_ = false;
+    testenv::TempFolder m_folder;
+    testenv::ScopedEnv m_home;
+    testenv::ScopedEnv m_runtime;
+    testenv::ScopedEnv m_server;
+    pid_t m_pid = -1;
+    pid_t m_tone = -1;
+    bool m_ready = false;
 };
 
 } // namespace audiotest

@@ -57,28 +57,28 @@ class LiveLightingProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!pulse_.Ready())
+        if (!m_pulse.Ready())
             GTEST_SKIP() << "no PulseAudio";
         // The layouts, languages, skins and pictures of the build's program folder.
         for (const auto& entry : std::filesystem::directory_iterator(KEYSTEAD_PROGRAM_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (!std::filesystem::exists(program_.Path(name.c_str())))
-                std::filesystem::create_symlink(entry.path(), program_.Path(name.c_str()));
+            if (!std::filesystem::exists(m_program.Path(name.c_str())))
+                std::filesystem::create_symlink(entry.path(), m_program.Path(name.c_str()));
         }
     }
     void TearDown() override
     {
-        if (pid_ > 0) {
+        if (m_pid > 0) {
             Send({"--send", "WM_USER+667", "0", "610"});
-            EXPECT_EQ(WaitExit(pid_), 0);
+            EXPECT_EQ(WaitExit(m_pid), 0);
         }
     }
 
     // The program on the simulated keyboard, its lighting page shown.
     void StartOnLightingPage()
     {
-        pid_ = Spawn({program_.Path("keystead")});
-        ASSERT_GT(pid_, 0);
+        m_pid = Spawn({m_program.Path("keystead")});
+        ASSERT_GT(m_pid, 0);
         ASSERT_TRUE(WaitFor([&] { return LogHas("tab 1"); })) << "the keyboard was not connected";
         ASSERT_TRUE(WaitFor([&] {
             Click(40, kLightingTabY);
@@ -94,13 +94,13 @@ protected:
     }
     void Send(std::vector<std::string> args)
     {
-        args.insert(args.begin(), program_.Path("keystead-send"));
+        args.insert(args.begin(), m_program.Path("keystead-send"));
         WaitExit(Spawn(args));
     }
     bool LogHas(const std::string& prefix) const { return LogCount(prefix) > 0; }
     int LogCount(const std::string& prefix) const
     {
-        std::istringstream lines(testenv::ReadFile(uiLog_).value_or(""));
+        std::istringstream lines(testenv::ReadFile(m_uiLog).value_or(""));
         std::string line;
         int count = 0;
         while (std::getline(lines, line))
@@ -109,24 +109,24 @@ protected:
     }
     static bool WaitFor(const std::function<bool()>& done) { return audiotest::WaitFor(done, std::chrono::seconds(60)); }
 
-    testenv::FreshUser user_;
-    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
-    audiotest::PulseServer pulse_;
-    testenv::TempFolder logs_;
-    std::string uiLog_ = logs_ / "ui.log";
-    std::string deviceLog_ = logs_ / "device.log";
-    testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
-    testenv::ScopedEnv deviceLogEnv_{"KEYSTEAD_DEVICE_LOG", deviceLog_};
-    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated:201:0"};
-    ProgramFolder program_{"Live Board", kModel};
-    pid_t pid_ = -1;
+    testenv::FreshUser m_user;
+    testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    audiotest::PulseServer m_pulse;
+    testenv::TempFolder m_logs;
+    std::string m_uiLog = m_logs / "ui.log";
+    std::string m_deviceLog = m_logs / "device.log";
+    testenv::ScopedEnv m_uiLogEnv{"KEYSTEAD_UI_LOG", m_uiLog};
+    testenv::ScopedEnv m_deviceLogEnv{"KEYSTEAD_DEVICE_LOG", m_deviceLog};
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated:201:0"};
+    ProgramFolder m_program{"Live Board", kModel};
+    pid_t m_pid = -1;
 };
 
 } // namespace
 
 TEST_F(LiveLightingProgram, AKeyboardThatAnimatesItselfGetsTheLoudnessOfTheTone)
 {
-    pulse_.PlayTone(440, 30, 0.8f);
+    m_pulse.PlayTone(440, 30, 0.8f);
     StartOnLightingPage();
     Click(kListX, kMusicRowY);
     // Music level reports: 07 23 45 67 89, the pattern (1 at first), the colour (0), the level.
@@ -135,12 +135,12 @@ TEST_F(LiveLightingProgram, AKeyboardThatAnimatesItselfGetsTheLoudnessOfTheTone)
             && r[5] == 1 && r[6] == 0;
     };
     ASSERT_TRUE(WaitFor([&] {
-        for (const auto& r : Reports(deviceLog_))
+        for (const auto& r : Reports(m_deviceLog))
             if (isLevel(r) && r[7] > 0)
                 return true;
         return false;
     })) << "no loudness above 0 reached the keyboard";
-    for (const auto& r : Reports(deviceLog_))
+    for (const auto& r : Reports(m_deviceLog))
         EXPECT_FALSE(r.size() > 1 && r[0] == 0x00 && r[1] == 0xF1) << "this keyboard takes no colour stream";
 }
 
@@ -149,9 +149,9 @@ TEST_F(LiveLightingProgram, AKeyboardThatAnimatesItselfGetsTheLoudnessOfTheTone)
 TEST_F(LiveLightingProgram, APickedKeyboardThatTakesTheHostsColoursGetsTheMusicStream)
 {
     const testenv::ScopedEnv boardA{"KEYSTEAD_DEVICE", "simulated:101:0"};
-    pulse_.PlayTone(440, 30, 0.8f);
-    pid_ = Spawn({program_.Path("keystead")});
-    ASSERT_GT(pid_, 0);
+    m_pulse.PlayTone(440, 30, 0.8f);
+    m_pid = Spawn({m_program.Path("keystead")});
+    ASSERT_GT(m_pid, 0);
     ASSERT_TRUE(WaitFor([&] { return LogHas("status 60"); }));
     // The home tab first each time: a connection may show another page meanwhile.
     ASSERT_TRUE(WaitFor([&] {
@@ -169,7 +169,7 @@ TEST_F(LiveLightingProgram, APickedKeyboardThatTakesTheHostsColoursGetsTheMusicS
     const auto isChunk = [](const std::vector<std::uint8_t>& r) { return r.size() > 1 && r[0] == 0x00 && r[1] == 0xF1; };
     ASSERT_TRUE(WaitFor([&] {
         Click(kListX, kMusicRowY);
-        for (const auto& r : Reports(deviceLog_))
+        for (const auto& r : Reports(m_deviceLog))
             if (isChunk(r))
                 return true;
         return false;

@@ -53,17 +53,17 @@ bool WaitFor(const std::function<bool()>& done)
 // A 1500 Hz sine (stereo float, 48 kHz) in every drain: columns 64 to 67 of the spectrum.
 class ToneSource : public platform::AudioLoopback {
 public:
-    ToneSource() : packet_(2 * 480)
+    ToneSource() : m_packet(2 * 480)
     {
         for (int i = 0; i < 480; ++i)
-            packet_[2 * i] = packet_[2 * i + 1] = 0.1f * float(std::sin(2 * std::numbers::pi * 1500 * i / 48000));
+            m_packet[2 * i] = m_packet[2 * i + 1] = 0.1f * float(std::sin(2 * std::numbers::pi * 1500 * i / 48000));
     }
     bool Start() override { return true; }
     void Stop() override {}
-    void Drain(const platform::AudioPacketSink& sink) override { sink(packet_, 480); }
+    void Drain(const platform::AudioPacketSink& sink) override { sink(m_packet, 480); }
 
 private:
-    std::vector<float> packet_;
+    std::vector<float> m_packet;
 };
 
 // Cell (c, r) of the reduced screen has red c × 10, green r × 10 and blue 0x40.

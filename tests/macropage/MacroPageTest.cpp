@@ -31,26 +31,26 @@ constexpr int kSdlA = 4, kSdlB = 5;
 // A window holding the page as the main window does: its container, its notifications and keys.
 class PageWindow : public MDialog {
 public:
-    explicit PageWindow(MacroPage& page) : page_(page) {}
+    explicit PageWindow(MacroPage& page) : m_page(page) {}
     void InitUI(Rect client) override
     {
         m_pm.SetPaintPause(0);
         auto* container = static_cast<MTabLayout*>(CreateControl(L"MTabLayout", kContainer, Rect(80, 50, 1279, 719)));
-        page_.Create(*container, client);
+        m_page.Create(*container, client);
     }
     int OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override
     {
-        return page_.OnControlMessage(id, code, wParam, lParam) ? 1 : 0;
+        return m_page.OnControlMessage(id, code, wParam, lParam) ? 1 : 0;
     }
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (page_.OnPageMessage(message, wParam, lParam))
+        if (m_page.OnPageMessage(message, wParam, lParam))
             return 0;
         return MDialog::OnWindowMessage(message, wParam, lParam);
     }
 
 private:
-    MacroPage& page_;
+    MacroPage& m_page;
 };
 
 // The program around the page; an import stores a copy of the first macro and lists it, as the

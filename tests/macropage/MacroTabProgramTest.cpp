@@ -31,36 +31,36 @@ class MacroTabProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "language", program_.Path("language"), fs::copy_options::recursive);
+        fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "language", m_program.Path("language"), fs::copy_options::recursive);
     }
     void TearDown() override
     {
-        if (pid_ > 0 && Running(pid_)) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (m_pid > 0 && Running(m_pid)) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
         }
     }
 
     // A line starting with `prefix` after those seen so far, the program still running.
     bool LineAppears(const std::string& prefix, std::chrono::milliseconds within)
     {
-        return window_.WaitForLine(prefix, pid_, within) && Running(pid_);
+        return m_window.WaitForLine(prefix, m_pid, within) && Running(m_pid);
     }
-    bool Post(const std::vector<platform::ChannelMessage>& messages) const { return window_.Post(messages); }
+    bool Post(const std::vector<platform::ChannelMessage>& messages) const { return m_window.Post(messages); }
     // Clicks until `reached` holds: the window takes no input while the worker runs a task.
     bool ClickUntil(const int (&at)[2], const std::function<bool()>& reached)
     {
-        return window_.ClickUntil(at[0], at[1], reached);
+        return m_window.ClickUntil(at[0], at[1], reached);
     }
 
     // The model's database as the program keeps it, read beside the running program.
     DataStore& Store()
     {
-        if (!store_.IsOpened()) {
-            const std::string folder = user_.DataHome() + "/" + kDevice + " Files/";
-            store_.OpenDeviceDatabase(std::wstring(folder.begin(), folder.end()), L"Macro K");
+        if (!m_store.IsOpened()) {
+            const std::string folder = m_user.DataHome() + "/" + kDevice + " Files/";
+            m_store.OpenDeviceDatabase(std::wstring(folder.begin(), folder.end()), L"Macro K");
         }
-        return store_;
+        return m_store;
     }
     std::vector<MacroData> Macros()
     {
@@ -69,27 +69,27 @@ protected:
         return all;
     }
 
-    testenv::FreshUser user_;
-    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
-    testenv::ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
-    testenv::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
-    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
-    testenv::ScopedEnv control_{"KEYSTEAD_DEVICE_CONTROL", std::nullopt};
-    testenv::ScopedEnv filterControl_{"KEYSTEAD_FILTER_CONTROL", std::nullopt};
-    testenv::ScopedEnv inputLog_{"KEYSTEAD_INPUT_LOG", user_.Root() / "input.log"};
-    testenv::ScopedEnv filterLog_{"KEYSTEAD_FILTER_LOG", user_.Root() / "filter.log"};
-    std::string uiLog_ = user_.Root() / "ui.log";
-    testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
-    ProgramFolder program_{kDevice, kModel};
-    DataStore store_;
-    pid_t pid_ = -1;
-    RunningWindow window_{kDevice, uiLog_};
+    testenv::FreshUser m_user;
+    testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv m_video{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv m_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated"};
+    testenv::ScopedEnv m_control{"KEYSTEAD_DEVICE_CONTROL", std::nullopt};
+    testenv::ScopedEnv m_filterControl{"KEYSTEAD_FILTER_CONTROL", std::nullopt};
+    testenv::ScopedEnv m_inputLog{"KEYSTEAD_INPUT_LOG", m_user.Root() / "input.log"};
+    testenv::ScopedEnv m_filterLog{"KEYSTEAD_FILTER_LOG", m_user.Root() / "filter.log"};
+    std::string m_uiLog = m_user.Root() / "ui.log";
+    testenv::ScopedEnv m_uiLogEnv{"KEYSTEAD_UI_LOG", m_uiLog};
+    ProgramFolder m_program{kDevice, kModel};
+    DataStore m_store;
+    pid_t m_pid = -1;
+    RunningWindow m_window{kDevice, m_uiLog};
 };
 
 TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromItsKey)
 {
-    pid_ = Spawn({program_.Path("keystead")});
-    ASSERT_GT(pid_, 0);
+    m_pid = Spawn({m_program.Path("keystead")});
+    ASSERT_GT(m_pid, 0);
     ASSERT_TRUE(LineAppears("tab 1 Keys", 60s));
     ASSERT_TRUE(ClickUntil(kMacroTab, [&] { return LineAppears("tab 2 Macros", 500ms); }));
     ASSERT_TRUE(ClickUntil(kAddButton, [&] { return WaitUntil([&] { return !Macros().empty(); }, 2s); }));
@@ -111,7 +111,7 @@ TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromIts
     EXPECT_EQ(stored, (std::vector<std::tuple<std::wstring, int, int>>{
                           {L"A", 2, 'A'}, {L"A", 3, 'A'}, {L"B", 2, 'B'}, {L"B", 3, 'B'}}));
     EXPECT_EQ(rows.back().delay_time, 0);
-    const auto typing = softkeylog::Read(user_.Root() / "input.log").reports;
+    const auto typing = softkeylog::Read(m_user.Root() / "input.log").reports;
     EXPECT_EQ(std::count(typing.begin(), typing.end(), softkeylog::KeyDown(kUsageA)), 0)
         << "a recorded key went on to the system";
 
@@ -126,12 +126,12 @@ TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromIts
     const std::vector<std::string> played = {softkeylog::KeyDown(kUsageA), softkeylog::Released(1),
                                              softkeylog::KeyDown(kUsageB), softkeylog::Released(1)};
     EXPECT_TRUE(WaitUntil([&] {
-        const auto reports = softkeylog::Read(user_.Root() / "input.log").reports;
+        const auto reports = softkeylog::Read(m_user.Root() / "input.log").reports;
         return std::search(reports.begin(), reports.end(), played.begin(), played.end()) != reports.end();
     }, 20s)) << "the macro did not play through the virtual device";
 
     ASSERT_TRUE(Post({{InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode}}));
-    EXPECT_EQ(WaitExit(pid_), 0);
+    EXPECT_EQ(WaitExit(m_pid), 0);
 }
 
 } // namespace

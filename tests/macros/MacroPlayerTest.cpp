@@ -36,20 +36,20 @@ protected:
     MacroPlayerTest()
     {
         auto device = std::make_unique<SlowDevice>();
-        device_ = device.get();
-        vhid_ = std::make_unique<VHidev>(std::move(device));
-        EXPECT_TRUE(store_.OpenDatabaseFile(L":memory:"));
+        m_device = device.get();
+        m_vhid = std::make_unique<VHidev>(std::move(device));
+        EXPECT_TRUE(m_store.OpenDatabaseFile(L":memory:"));
         PlaybackTime time;
-        time.now = [this] { return device_->now; };
+        time.now = [this] { return m_device->now; };
         // Waking up takes a while too, and the pause asked for is the time to the deadline.
         time.waitUntil = [this](int64_t deadline) {
-            pauses_.push_back(static_cast<int>((deadline - lastDeadline_) / 1000));
-            lastDeadline_ = deadline;
-            device_->now = std::max(device_->now, deadline) + wakeMicros;
+            m_pauses.push_back(static_cast<int>((deadline - m_lastDeadline) / 1000));
+            m_lastDeadline = deadline;
+            m_device->now = std::max(m_device->now, deadline) + wakeMicros;
             if (onPause)
                 onPause();
         };
-        player_ = std::make_unique<MacroPlayer>(*vhid_, store_, std::move(time));
+        m_player = std::make_unique<MacroPlayer>(*m_vhid, m_store, std::move(time));
     }
 
     // A macro of (type, virtual key, delay) events, stored out of order to show playing follows record_index.
@@ -59,50 +59,50 @@ protected:
         m.name = L"M";
         m.play_times = playTimes;
         m.delay_type = 1;
-        const int id = store_.AddMacroWithSettings(m);
+        const int id = m_store.AddMacroWithSettings(m);
         for (size_t i = events.size(); i-- > 0;) {
             MacroRecordData e;
             e.macro_id = id;
             e.record_index = static_cast<int>(i);
             std::tie(e.type, e.value, e.delay_time) = events[i];
-            store_.AddMacroEvent(e);
+            m_store.AddMacroEvent(e);
         }
         return id;
     }
 
-    DataStore store_;
-    SlowDevice* device_ = nullptr;
-    int64_t lastDeadline_ = 0;
+    DataStore m_store;
+    SlowDevice* m_device = nullptr;
+    int64_t m_lastDeadline = 0;
     int64_t wakeMicros = 0;
-    std::unique_ptr<VHidev> vhid_;
-    std::unique_ptr<MacroPlayer> player_;
-    std::vector<int> pauses_;
+    std::unique_ptr<VHidev> m_vhid;
+    std::unique_ptr<MacroPlayer> m_player;
+    std::vector<int> m_pauses;
     std::function<void()> onPause;
 };
 
 TEST_F(MacroPlayerTest, PlaysEveryRepetitionWithMinimumPausesAndReleases)
 {
     const int id = AddMacro(3, {{2, 'A', 0}, {3, 'A', 20}});
-    lastDeadline_ = device_->now;
-    player_->PlayMacro(id);
+    m_lastDeadline = m_device->now;
+    m_player->PlayMacro(id);
     std::vector<InjectionReport> round = Concat({{Keys({4}), Keys({})}, expect::ReleaseAll()});
-    EXPECT_EQ(device_->Reports(), Concat({expect::ReleaseAll(), round, round, round}));
-    EXPECT_EQ(pauses_, (std::vector<int>{5, 20, 5, 20, 5, 20}));
+    EXPECT_EQ(m_device->Reports(), Concat({expect::ReleaseAll(), round, round, round}));
+    EXPECT_EQ(m_pauses, (std::vector<int>{5, 20, 5, 20, 5, 20}));
 }
 
 TEST_F(MacroPlayerTest, EachEventIsSentAtItsOffsetWhateverWritingAndWakingCost)
 {
     const int id = AddMacro(1, {{2, 'A', 10}, {3, 'A', 20}, {2, 'B', 30}, {3, 'B', 5}});
-    device_->writeMicros = 3000;
+    m_device->writeMicros = 3000;
     wakeMicros = 700;
-    player_->PlayMacro(id);
+    m_player->PlayMacro(id);
     // Four writes release everything first; the events follow at 0, 10, 30 and 60 ms from the
     // first (plus one wake-up each), not drifting by the 3 ms every write takes.
-    ASSERT_EQ(device_->writtenAt.size(), 4u + 4u + 4u);
-    const int64_t start = device_->writtenAt[4];
+    ASSERT_EQ(m_device->writtenAt.size(), 4u + 4u + 4u);
+    const int64_t start = m_device->writtenAt[4];
     std::vector<int64_t> offsets;
     for (size_t i = 4; i < 8; ++i)
-        offsets.push_back(device_->writtenAt[i] - start);
+        offsets.push_back(m_device->writtenAt[i] - start);
     EXPECT_EQ(offsets, (std::vector<int64_t>{0, 10'700, 30'700, 60'700}));
 }
 
@@ -110,43 +110,43 @@ TEST_F(MacroPlayerTest, ConsumerKeysModifiersAndUntranslatedCodes)
 {
     // Volume up (175 -> 234), left Ctrl (162 -> 224), an untranslated code (7 -> usage 0).
     const int id = AddMacro(1, {{2, 175, 1}, {3, 175, 1}, {2, 162, 1}, {2, 7, 1}, {3, 162, 1}});
-    player_->PlayMacro(id);
+    m_player->PlayMacro(id);
     InjectionReport ctrlAndZero = Keys({224});
     ctrlAndZero.bytes[3] |= 0x01;
     InjectionReport zero = Keys({});
     zero.bytes[3] |= 0x01;
-    EXPECT_EQ(device_->Reports(), Concat({expect::ReleaseAll(),
+    EXPECT_EQ(m_device->Reports(), Concat({expect::ReleaseAll(),
                                           {Consumer(0x00E9), Consumer(0), Keys({224}), ctrlAndZero, zero},
                                           expect::ReleaseAll()}));
 }
 
 TEST_F(MacroPlayerTest, MissingMacroOnlyReleases)
 {
-    player_->PlayMacro(99);
-    EXPECT_EQ(device_->Reports(), expect::ReleaseAll());
-    EXPECT_TRUE(pauses_.empty());
+    m_player->PlayMacro(99);
+    EXPECT_EQ(m_device->Reports(), expect::ReleaseAll());
+    EXPECT_TRUE(m_pauses.empty());
 }
 
 TEST_F(MacroPlayerTest, NothingIsPlayedWithoutVirtualDevice)
 {
     const int id = AddMacro(1, {{2, 'A', 0}});
-    device_->SetPresent(false);
-    player_->PlayMacro(id);
-    EXPECT_TRUE(device_->Reports().empty());
-    device_->SetPresent(true);
-    player_->PlayMacro(id);  // found again
-    EXPECT_FALSE(device_->Reports().empty());
+    m_device->SetPresent(false);
+    m_player->PlayMacro(id);
+    EXPECT_TRUE(m_device->Reports().empty());
+    m_device->SetPresent(true);
+    m_player->PlayMacro(id);  // found again
+    EXPECT_FALSE(m_device->Reports().empty());
 }
 
 TEST_F(MacroPlayerTest, StopEndsPlaybackBeforeTheNextEventAndForGood)
 {
     const int id = AddMacro(5, {{2, 'A', 100}, {3, 'A', 100}});
-    onPause = [this] { player_->Stop(); };
-    player_->PlayMacro(id);
-    EXPECT_EQ(device_->Reports(), Concat({expect::ReleaseAll(), {Keys({4})}, expect::ReleaseAll()}));
-    device_->ClearReports();
-    player_->PlayMacro(id);
-    EXPECT_TRUE(device_->Reports().empty());
+    onPause = [this] { m_player->Stop(); };
+    m_player->PlayMacro(id);
+    EXPECT_EQ(m_device->Reports(), Concat({expect::ReleaseAll(), {Keys({4})}, expect::ReleaseAll()}));
+    m_device->ClearReports();
+    m_player->PlayMacro(id);
+    EXPECT_TRUE(m_device->Reports().empty());
 }
 
 TEST(MacroPlayerRealPause, StopCutsTheRealPauseShort)

@@ -38,33 +38,33 @@ KeyHookEvent Up(uint32_t vk, uint32_t scan = 0, uint32_t flags = 0x80) { return 
 
 class RecorderTest : public ::testing::Test {
 protected:
-    RecorderTest() : recorder_(page_, [this] { return now_; }) { recorder_.LoadIgnoredKeys(); }
+    RecorderTest() : m_recorder(m_page, [this] { return m_now; }) { m_recorder.LoadIgnoredKeys(); }
 
     void Feed(const std::vector<KeyHookEvent>& events, int stepMs = 0)
     {
         for (const auto& e : events) {
-            now_ += stepMs;
-            EXPECT_NE(recorder_.OnHookEvent(&e), 0);  // swallowed while recording
+            m_now += stepMs;
+            EXPECT_NE(m_recorder.OnHookEvent(&e), 0);  // swallowed while recording
         }
     }
     std::vector<Recorded> Got() const
     {
         std::vector<Recorded> out;
-        for (const auto& e : page_.events)
+        for (const auto& e : m_page.events)
             out.push_back({e.type, e.code});
         return out;
     }
     std::vector<int> Delays() const
     {
         std::vector<int> out;
-        for (const auto& e : page_.events)
+        for (const auto& e : m_page.events)
             out.push_back(e.delay);
         return out;
     }
 
-    FakePage page_;
-    int64_t now_ = 100000;
-    MacroRecorder recorder_;
+    FakePage m_page;
+    int64_t m_now = 100000;
+    MacroRecorder m_recorder;
 };
 
 struct RuleCase {
@@ -77,7 +77,7 @@ class RuleTest : public RecorderTest, public ::testing::WithParamInterface<RuleC
 
 TEST_P(RuleTest, HookEventsAreRecordedByTheRules)
 {
-    recorder_.StartRecording();
+    m_recorder.StartRecording();
     Feed(GetParam().events);
     EXPECT_EQ(Got(), GetParam().recorded);
 }
@@ -104,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecorderTest, FixedNamesOfModifiersAndLaunchMedia)
 {
-    recorder_.StartRecording();
+    m_recorder.StartRecording();
     Feed({Down(16), Down(181)});
-    ASSERT_EQ(page_.events.size(), 2u);
-    EXPECT_EQ(page_.events[0].name, L"Shift");
-    EXPECT_EQ(page_.events[1].name, L"Multimedia");
+    ASSERT_EQ(m_page.events.size(), 2u);
+    EXPECT_EQ(m_page.events[0].name, L"Shift");
+    EXPECT_EQ(m_page.events[1].name, L"Multimedia");
 }
 
 struct DelayCase {
@@ -124,15 +124,15 @@ class DelayTest : public RecorderTest, public ::testing::WithParamInterface<Dela
 TEST_P(DelayTest, DelaysFollowTheMode)
 {
     const auto& c = GetParam();
-    page_.mode = c.mode;
-    page_.fixedText = c.fixedText;
-    recorder_.StartRecording();
+    m_page.mode = c.mode;
+    m_page.fixedText = c.fixedText;
+    m_recorder.StartRecording();
     const uint32_t keys[] = {'A', 'B', 'C'};
     for (size_t i = 0; i < c.times.size(); ++i) {
-        now_ = c.times[i];
+        m_now = c.times[i];
         const uint32_t key = keys[i / 2];
         const KeyHookEvent e = i % 2 == 0 ? Down(key) : Up(key);
-        recorder_.OnHookEvent(&e);
+        m_recorder.OnHookEvent(&e);
     }
     EXPECT_EQ(Delays(), c.delays);
 }
@@ -153,36 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecorderTest, StartWithoutSelectedMacroDoesNothing)
 {
-    page_.selected = 0;
-    recorder_.StartRecording();
-    EXPECT_EQ(recorder_.CaptureMode(), MacroRecorder::kIdle);
-    EXPECT_TRUE(page_.calls.empty());
+    m_page.selected = 0;
+    m_recorder.StartRecording();
+    EXPECT_EQ(m_recorder.CaptureMode(), MacroRecorder::kIdle);
+    EXPECT_TRUE(m_page.calls.empty());
     Feed({Down('A')});
-    EXPECT_TRUE(page_.events.empty());
+    EXPECT_TRUE(m_page.events.empty());
 }
 
 TEST_F(RecorderTest, StartAndStopDriveThePage)
 {
-    page_.mode = 2;
-    recorder_.StartRecording();
-    EXPECT_EQ(recorder_.CaptureMode(), MacroRecorder::kRecording);
-    EXPECT_EQ(recorder_.FixedDelay(), MacroRecorder::kDefaultFixedDelay);
-    EXPECT_EQ(page_.calls, (std::vector<std::string>{"buttons:stop", "disable", "capture:on"}));
-    page_.calls.clear();
-    recorder_.StopRecording();
-    EXPECT_EQ(page_.calls, (std::vector<std::string>{"buttons:start", "capture:off", "save", "enable"}));
-    EXPECT_EQ(recorder_.CaptureMode(), MacroRecorder::kIdle);
-    EXPECT_EQ(recorder_.OnHookEvent(nullptr), 0);
+    m_page.mode = 2;
+    m_recorder.StartRecording();
+    EXPECT_EQ(m_recorder.CaptureMode(), MacroRecorder::kRecording);
+    EXPECT_EQ(m_recorder.FixedDelay(), MacroRecorder::kDefaultFixedDelay);
+    EXPECT_EQ(m_page.calls, (std::vector<std::string>{"buttons:stop", "disable", "capture:on"}));
+    m_page.calls.clear();
+    m_recorder.StopRecording();
+    EXPECT_EQ(m_page.calls, (std::vector<std::string>{"buttons:start", "capture:off", "save", "enable"}));
+    EXPECT_EQ(m_recorder.CaptureMode(), MacroRecorder::kIdle);
+    EXPECT_EQ(m_recorder.OnHookEvent(nullptr), 0);
 }
 
 TEST_F(RecorderTest, RecordingAppendsAndKeyHeldAtStopIsRecordedAtItsReleaseNextTime)
 {
-    page_.events.push_back({L"Z", 2, 'Z', 0});
-    recorder_.StartRecording();
+    m_page.events.push_back({L"Z", 2, 'Z', 0});
+    m_recorder.StartRecording();
     Feed({Down('A')}, 50);
-    recorder_.StopRecording();
+    m_recorder.StopRecording();
     Feed({Down('Q')});  // not recording: swallowed by nobody's rules
-    recorder_.StartRecording();
+    m_recorder.StartRecording();
     Feed({Down('A'), Up('A')}, 50);
     EXPECT_EQ(Got(), (std::vector<Recorded>{{2, 'Z'}, {2, 'A'}, {3, 'A'}}));
     // The first event of each recording measures no delay.
@@ -191,11 +191,11 @@ TEST_F(RecorderTest, RecordingAppendsAndKeyHeldAtStopIsRecordedAtItsReleaseNextT
 
 TEST_F(RecorderTest, OnlyKeyboardInputIsAdded)
 {
-    recorder_.StartRecording();
-    recorder_.AddRecordedEvent(RecordedInput::Mouse, true, 1, L"Left");
-    recorder_.AddRecordedEvent(RecordedInput::Other, true, 1, L"x");
-    EXPECT_TRUE(page_.events.empty());
-    recorder_.AddRecordedEvent(RecordedInput::Keyboard, true, 'K', L"K");
+    m_recorder.StartRecording();
+    m_recorder.AddRecordedEvent(RecordedInput::Mouse, true, 1, L"Left");
+    m_recorder.AddRecordedEvent(RecordedInput::Other, true, 1, L"x");
+    EXPECT_TRUE(m_page.events.empty());
+    m_recorder.AddRecordedEvent(RecordedInput::Keyboard, true, 'K', L"K");
     EXPECT_EQ(Got(), (std::vector<Recorded>{{2, 'K'}}));
 }
 

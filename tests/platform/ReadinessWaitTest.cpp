@@ -9,17 +9,17 @@ namespace {
 
 class Pipe {
 public:
-    Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
+    Pipe() { EXPECT_EQ(::pipe(m_fds), 0); }
     ~Pipe()
     {
-        ::close(fds_[0]);
-        ::close(fds_[1]);
+        ::close(m_fds[0]);
+        ::close(m_fds[1]);
     }
-    int ReadEnd() const { return fds_[0]; }
-    void Put() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
+    int ReadEnd() const { return m_fds[0]; }
+    void Put() { EXPECT_EQ(::write(m_fds[1], "x", 1), 1); }
 
 private:
-    int fds_[2] = {-1, -1};
+    int m_fds[2] = {-1, -1};
 };
 
 TEST(ReadinessWait, ReportsWhichDescriptorCanBeRead)

@@ -25,26 +25,26 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return;
-        pid_ = testenv::SpawnChild({"Xvfb", "-screen", "0", std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+        m_pid = testenv::SpawnChild({"Xvfb", "-screen", "0", std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
                                        "-nolisten", "tcp", "-noreset", "-displayfd", "1"},
             fds[1], true);
         ::close(fds[1]);
         std::string number;
         char c = 0;
-        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(fds[0]);
         if (!number.empty())
-            display_.emplace("DISPLAY", ":" + number);
+            m_display.emplace("DISPLAY", ":" + number);
     }
     ~VirtualScreen()
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            testenv::WaitForExit(pid_);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            testenv::WaitForExit(m_pid);
         }
     }
-    bool Ready() const { return display_.has_value(); }
+    bool Ready() const { return m_display.has_value(); }
 
     // Fills the root window with 18 × 6 cells, each of its own colour (ColourOf).
     static void PaintCells()
@@ -72,8 +72,8 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    std::optional<testenv::ScopedEnv> display_;
+    pid_t m_pid = -1;
+    std::optional<testenv::ScopedEnv> m_display;
 };
 
 } // namespace screentest

@@ -45,36 +45,36 @@ public:
     {
         NoLayoutTargets targets;
         const auto path = LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
-        EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, layout_, targets));
-        EXPECT_TRUE(dialog_.Create(Lumo::HWND{}, L"geometry", Lumo::WS_POPUP, 0, Rect(0, 0, 1280, 720)));
-        dialog_.page.Attach(nullptr, &layout_);
-        auto* list = static_cast<Lumo::DListBox*>(dialog_.page.Control(LightingPage::kModeList));
-        for (const LightModeEntry& m : layout_.lightModes)
+        EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, m_layout, targets));
+        EXPECT_TRUE(m_dialog.Create(Lumo::HWND{}, L"geometry", Lumo::WS_POPUP, 0, Rect(0, 0, 1280, 720)));
+        m_dialog.page.Attach(nullptr, &m_layout);
+        auto* list = static_cast<Lumo::DListBox*>(m_dialog.page.Control(LightingPage::kModeList));
+        for (const LightModeEntry& m : m_layout.lightModes)
             list->AddString(m.name.c_str(), long(m.mode), 0);
     }
-    ~PageGeometry() { dialog_.DestroyWindow(); }
+    ~PageGeometry() { m_dialog.DestroyWindow(); }
 
-    Point Control(Lumo::UINT id) const { return Centre(dialog_.page.Control(id)->GetRect()); }
+    Point Control(Lumo::UINT id) const { return Centre(m_dialog.page.Control(id)->GetRect()); }
     Point ModeRow(int mode) const
     {
-        auto* list = static_cast<Lumo::DListBox*>(dialog_.page.Control(LightingPage::kModeList));
+        auto* list = static_cast<Lumo::DListBox*>(m_dialog.page.Control(LightingPage::kModeList));
         return Centre(list->RowRect(list->FindItemData(long(mode))));
     }
     Point Key(int index) const
     {
-        Lumo::KeyboardCtrl* picture = dialog_.page.Picture();
+        Lumo::KeyboardCtrl* picture = m_dialog.page.Picture();
         return Centre(picture->KeyWindowRect(*picture->GetKeyItems().at(size_t(index))));
     }
     // The place of the picture's key `index` in the keyboard's colour table.
     int KeyIndex(int index) const
     {
-        return layout_.keyIndexMap.at(int(dialog_.page.Picture()->GetKeyItems().at(size_t(index))->keyValue));
+        return m_layout.keyIndexMap.at(int(m_dialog.page.Picture()->GetKeyItems().at(size_t(index))->keyValue));
     }
 
 private:
     static Point Centre(Rect r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-    DeviceLayout layout_;
-    mutable lightingtest::PageDialog dialog_;
+    DeviceLayout m_layout;
+    mutable lightingtest::PageDialog m_dialog;
 };
 
 struct KeyboardLighting {
@@ -122,14 +122,14 @@ protected:
     void SetUp() override
     {
         for (const char* folder : {"language", "layouts"})
-            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, program_.Path(folder), fs::copy_options::recursive);
+            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, m_program.Path(folder), fs::copy_options::recursive);
     }
 
     // Clicks `at` (after `before`, when given) until the keyboard shows what `reached` asks.
     bool ClickUntil(Point at, const std::function<bool(const KeyboardLighting&)>& reached,
         const std::function<void()>& before = {})
     {
-        return window_.ClickUntil(at.x, at.y, [&] {
+        return m_window.ClickUntil(at.x, at.y, [&] {
             for (int poll = 0; poll < 25; ++poll) {
                 if (reached(ReadKeyboard()))
                     return true;
@@ -139,16 +139,16 @@ protected:
         }, before);
     }
 
-    testenv::FreshUser user_;
-    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
-    testenv::ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
-    testenv::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
-    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
-    std::string deviceLog_ = user_.Root() / "device.log";
-    testenv::ScopedEnv deviceLogEnv_{"KEYSTEAD_DEVICE_LOG", deviceLog_};
-    testenv::ScopedEnv uiLog_{"KEYSTEAD_UI_LOG", user_.Root() / "ui.log"};
-    ProgramFolder program_{kDevice, ShippedModels()};
-    RunningWindow window_{kDevice, user_.Root() / "ui.log"};
+    testenv::FreshUser m_user;
+    testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv m_video{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv m_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated"};
+    std::string m_deviceLog = m_user.Root() / "device.log";
+    testenv::ScopedEnv m_deviceLogEnv{"KEYSTEAD_DEVICE_LOG", m_deviceLog};
+    testenv::ScopedEnv m_uiLog{"KEYSTEAD_UI_LOG", m_user.Root() / "ui.log"};
+    ProgramFolder m_program{kDevice, ShippedModels()};
+    RunningWindow m_window{kDevice, m_user.Root() / "ui.log"};
 };
 
 // The program loads the default model (the K2 Pro, family B) at start; family A's reports are
@@ -156,11 +156,11 @@ protected:
 TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
 {
     const PageGeometry page(201, L"k2pro_ansi");
-    window_.SkipWrittenLines();
-    const pid_t pid = Spawn({program_.Path("keystead")});
+    m_window.SkipWrittenLines();
+    const pid_t pid = Spawn({m_program.Path("keystead")});
     const KillOnExit end(pid);
-    ASSERT_TRUE(window_.WaitForLine("status 60", pid));
-    ASSERT_TRUE(window_.SelectTab(3, "tab 3 Lighting", pid));
+    ASSERT_TRUE(m_window.WaitForLine("status 60", pid));
+    ASSERT_TRUE(m_window.SelectTab(3, "tab 3 Lighting", pid));
 
     // Breathing with the blue preset.
     ASSERT_TRUE(ClickUntil(page.ModeRow(2), [](const KeyboardLighting& k) { return k.mode == 2; }));
@@ -177,11 +177,11 @@ TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
     const Point blue = page.Control(LightingPage::kDefaultColours + 3);
     ASSERT_TRUE(ClickUntil(page.Key(0),
         [&](const KeyboardLighting& k) { return k.customColours.substr(esc, 8) == "0000ffff"; },
-        [&] { window_.Click(blue.x, blue.y); })); // the paint colour; nothing is sent
+        [&] { m_window.Click(blue.x, blue.y); })); // the paint colour; nothing is sent
     // The Esc key's colour travels in the first chunk: the table is whole once the last came.
     std::vector<std::pair<int, int>> chunks;
     for (int poll = 0; poll < 1000; ++poll) {
-        chunks = ColourChunks(deviceLog_);
+        chunks = ColourChunks(m_deviceLog);
         if (chunks.size() >= 8 && chunks.back() == std::pair{20, 420})
             break;
         std::this_thread::sleep_for(20ms);
@@ -192,7 +192,7 @@ TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
         {60, 0}, {60, 60}, {60, 120}, {60, 180}, {60, 240}, {60, 300}, {60, 360}, {20, 420}};
     EXPECT_EQ(last, expected);
 
-    ASSERT_TRUE(window_.RequestExit());
+    ASSERT_TRUE(m_window.RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
 }
 
@@ -203,22 +203,22 @@ TEST_F(LightingWindowTest, PickedModelIsLoadedAndReachesItsKeyboard)
 {
     const testenv::ScopedEnv k1{"KEYSTEAD_DEVICE", "simulated:101:0"};
     const PageGeometry page(101, L"k1_ansi");
-    window_.SkipWrittenLines();
-    const pid_t pid = Spawn({program_.Path("keystead")});
+    m_window.SkipWrittenLines();
+    const pid_t pid = Spawn({m_program.Path("keystead")});
     const KillOnExit end(pid);
-    ASSERT_TRUE(window_.WaitForLine("status 60", pid));
+    ASSERT_TRUE(m_window.WaitForLine("status 60", pid));
 
     // The connected K1 is the list's first row (under the status line); the home tab is
     // clicked first each time, as a connection may show another page meanwhile.
-    ASSERT_TRUE(window_.ClickUntil(1280 / 2 + 6, 318 + 19,
-        [&] { return window_.WaitForLine("model 101", pid, 500ms); }, [&] { window_.Click(40, 100); }))
-        << testenv::ReadFile(user_.Root() / "ui.log").value_or("");
-    ASSERT_TRUE(window_.WaitForLine("status 60", pid)) << "the K1 was not found again";
-    ASSERT_TRUE(window_.SelectTab(3, "tab 3 Lighting", pid));
+    ASSERT_TRUE(m_window.ClickUntil(1280 / 2 + 6, 318 + 19,
+        [&] { return m_window.WaitForLine("model 101", pid, 500ms); }, [&] { m_window.Click(40, 100); }))
+        << testenv::ReadFile(m_user.Root() / "ui.log").value_or("");
+    ASSERT_TRUE(m_window.WaitForLine("status 60", pid)) << "the K1 was not found again";
+    ASSERT_TRUE(m_window.SelectTab(3, "tab 3 Lighting", pid));
 
     ASSERT_TRUE(ClickUntil(page.ModeRow(3), [](const KeyboardLighting& k) { return k.mode == 3; }));
     // Family A takes the mode in output report 0x88 (mode in byte 3), family B in a feature report.
-    std::istringstream log(testenv::ReadFile(deviceLog_).value_or(""));
+    std::istringstream log(testenv::ReadFile(m_deviceLog).value_or(""));
     bool modeReport = false;
     for (std::string line; std::getline(log, line);) {
         std::istringstream fields(line);
@@ -228,7 +228,7 @@ TEST_F(LightingWindowTest, PickedModelIsLoadedAndReachesItsKeyboard)
     }
     EXPECT_TRUE(modeReport);
 
-    ASSERT_TRUE(window_.RequestExit());
+    ASSERT_TRUE(m_window.RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
 }
 

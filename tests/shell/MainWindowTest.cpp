@@ -32,22 +32,22 @@ protected:
     void SetUp() override
     {
         for (const char* folder : {"language", "layouts"})
-            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, program_.Path(folder), fs::copy_options::recursive);
+            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, m_program.Path(folder), fs::copy_options::recursive);
     }
 
     pid_t Start()
     {
-        window_.SkipWrittenLines(); // what earlier runs wrote is not this run's
-        const pid_t pid = Spawn({program_.Path("keystead")});
+        m_window.SkipWrittenLines(); // what earlier runs wrote is not this run's
+        const pid_t pid = Spawn({m_program.Path("keystead")});
         EXPECT_GT(pid, 0);
-        started_.push_back(pid);
+        m_started.push_back(pid);
         return pid;
     }
 
     // A failed test leaves no program behind.
     void TearDown() override
     {
-        for (const pid_t pid : started_)
+        for (const pid_t pid : m_started)
             if (pid > 0 && Running(pid)) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, nullptr, 0);
@@ -56,36 +56,36 @@ protected:
 
     bool WaitForLine(const std::string& prefix, pid_t pid, std::chrono::milliseconds within = 60s)
     {
-        return window_.WaitForLine(prefix, pid, within);
+        return m_window.WaitForLine(prefix, pid, within);
     }
-    bool Post(const std::vector<platform::ChannelMessage>& messages) const { return window_.Post(messages); }
-    bool Click(int x, int y) const { return window_.Click(x, y); }
+    bool Post(const std::vector<platform::ChannelMessage>& messages) const { return m_window.Post(messages); }
+    bool Click(int x, int y) const { return m_window.Click(x, y); }
     // Clicks until the line is logged: the window takes no input while the worker runs a task,
     // as it does after every connection.
     bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
     {
-        return window_.ClickUntil(x, y, [&] { return WaitForLine(prefix, pid, 500ms); });
+        return m_window.ClickUntil(x, y, [&] { return WaitForLine(prefix, pid, 500ms); });
     }
-    bool RequestExit() const { return window_.RequestExit(); }
+    bool RequestExit() const { return m_window.RequestExit(); }
 
     void WriteExitMode(const std::string& mode)
     {
-        fs::create_directories(user_.ConfigHome() + "/" + kDevice);
-        testenv::WriteFile(user_.ConfigHome() + "/" + kDevice + "/settings.ini", "LCID=1033\nexit_mode=" + mode + "\n");
+        fs::create_directories(m_user.ConfigHome() + "/" + kDevice);
+        testenv::WriteFile(m_user.ConfigHome() + "/" + kDevice + "/settings.ini", "LCID=1033\nexit_mode=" + mode + "\n");
     }
 
-    testenv::FreshUser user_;
-    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
-    testenv::ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
-    testenv::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}; // no notification area
-    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
-    testenv::ScopedEnv inputLog_{"KEYSTEAD_INPUT_LOG", user_.Root() / "input.log"};
-    testenv::ScopedEnv filterLog_{"KEYSTEAD_FILTER_LOG", user_.Root() / "filter.log"};
-    std::string uiLog_ = user_.Root() / "ui.log";
-    testenv::ScopedEnv uiLogEnv_{"KEYSTEAD_UI_LOG", uiLog_};
-    ProgramFolder program_{kDevice, kModel};
-    RunningWindow window_{kDevice, uiLog_};
-    std::vector<pid_t> started_;
+    testenv::FreshUser m_user;
+    testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv m_video{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv m_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}; // no notification area
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated"};
+    testenv::ScopedEnv m_inputLog{"KEYSTEAD_INPUT_LOG", m_user.Root() / "input.log"};
+    testenv::ScopedEnv m_filterLog{"KEYSTEAD_FILTER_LOG", m_user.Root() / "filter.log"};
+    std::string m_uiLog = m_user.Root() / "ui.log";
+    testenv::ScopedEnv m_uiLogEnv{"KEYSTEAD_UI_LOG", m_uiLog};
+    ProgramFolder m_program{kDevice, kModel};
+    RunningWindow m_window{kDevice, m_uiLog};
+    std::vector<pid_t> m_started;
 };
 
 TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
     ASSERT_TRUE(RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
     EXPECT_TRUE(WaitForLine("exit", pid));
-    const auto filter = softkeylog::Read(user_.Root() / "filter.log");
+    const auto filter = softkeylog::Read(m_user.Root() / "filter.log");
     ASSERT_FALSE(filter.controls.empty());
     EXPECT_EQ(filter.controls.back(), softkeylog::kEmptyTable);
 }
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, LanguageRequestReappliesTheTextsOfTheLanguageFile)
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
     // The language file changes under the running program; the request shows the new texts.
-    const std::string file = program_.Path("language") + "/1033.lan";
+    const std::string file = m_program.Path("language") + "/1033.lan";
     std::string text = testenv::ReadFile(file).value_or("");
     const auto at = text.find("\n51=Keys\n");
     ASSERT_NE(at, std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, KeyDataRequestRunsTheRowsFunction)
         ASSERT_GT(text, 0);
     }
     // The desktop's opener, found along PATH, writes down what it was given.
-    const std::string bin = user_.Root() / "bin", opened = user_.Root() / "opened";
+    const std::string bin = m_user.Root() / "bin", opened = m_user.Root() / "opened";
     fs::create_directories(bin);
     testenv::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
     fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, KeyDataRequestRunsTheRowsFunction)
     const auto end = std::chrono::steady_clock::now() + 60s;
     bool pasted = false;
     while (!pasted && std::chrono::steady_clock::now() < end && Running(pid)) {
-        const auto reports = softkeylog::Read(user_.Root() / "input.log").reports;
+        const auto reports = softkeylog::Read(m_user.Root() / "input.log").reports;
         pasted = std::find(reports.begin(), reports.end(), ctrlV) != reports.end();
         std::this_thread::sleep_for(20ms);
     }
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, KeyPageChangesReachTheKeyTableAndTheKeyboard)
     ASSERT_TRUE(Click(254, 274));
     ASSERT_TRUE(Click(492, 667));
     ASSERT_TRUE(WaitUntil([] { return KeyHeld(kQ); })) << "the assignment did not reach the key table";
-    const auto input = softkeylog::Read(user_.Root() / "input.log");
+    const auto input = softkeylog::Read(m_user.Root() / "input.log");
     EXPECT_NE(std::find(input.reports.begin(), input.reports.end(), softkeylog::KeyDown(kZ)), input.reports.end())
         << "Q did not type Z";
 
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, KeyPageChangesReachTheKeyTableAndTheKeyboard)
 TEST_F(MainWindowTest, MissingVirtualDeviceIsInstalledBeforeTheDriverError)
 {
     testenv::ScopedEnv missing{"KEYSTEAD_VIRTUAL_DEVICE", "missing"};
-    const std::string bin = user_.Root() / "bin", driver = program_.Path("driver"), ran = user_.Root() / "driver.log";
+    const std::string bin = m_user.Root() / "bin", driver = m_program.Path("driver"), ran = m_user.Root() / "driver.log";
     fs::create_directories(bin);
     fs::create_directories(driver);
     testenv::WriteFile(bin + "/pkexec", "#!/bin/sh\nexec \"$@\"\n");
@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, TrayIconShowsTheWindowAndItsMenuWorks)
             g_dbus_method_invocation_return_value(invocation, nullptr);
         });
     WriteExitMode("1");
-    fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "skins", program_.Path("skins"), fs::copy_options::recursive);
+    fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / "skins", m_program.Path("skins"), fs::copy_options::recursive);
     const pid_t pid = Start();
     // A failed check leaves no program behind.
     const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stop(&pid, [](const pid_t* p) {

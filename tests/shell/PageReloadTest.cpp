@@ -12,16 +12,16 @@ namespace PageIndex = keystead::base::PageIndex;
 
 class CountingPage : public keystead::base::Page {
 public:
-    explicit CountingPage(int& reloads) : reloads_(reloads) {}
+    explicit CountingPage(int& reloads) : m_reloads(reloads) {}
     void Create(Lumo::MTabLayout&, Lumo::Rect) override {}
     void Layout(Lumo::Rect) override {}
     bool OnControlMessage(Lumo::UINT, Lumo::UINT, Lumo::UINT, Lumo::LPARAM) override { return false; }
     void ApplyLanguage() override {}
     void OnSelected() override {}
-    void Reload() override { ++reloads_; }
+    void Reload() override { ++m_reloads; }
 
 private:
-    int& reloads_;
+    int& m_reloads;
 };
 
 TEST(PageReload, ReachesThePageAtTheIndexAndNoOther)

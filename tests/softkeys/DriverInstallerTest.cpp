@@ -43,22 +43,22 @@ class DriverInstallerTest : public ::testing::Test {
 protected:
     DriverInstallerTest()
     {
-        folder_ = fs::temp_directory_path() / ("keystead-driver-" + std::to_string(getpid()) + "-" +
+        m_folder = fs::temp_directory_path() / ("keystead-driver-" + std::to_string(getpid()) + "-" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
+        fs::create_directories(m_folder);
         auto device = std::make_unique<platform::SimulatedVirtualHidDevice>();
-        device_ = device.get();
-        vhid_ = std::make_unique<VHidev>(std::move(device));
-        runner_.device = device_;
+        m_device = device.get();
+        m_vhid = std::make_unique<VHidev>(std::move(device));
+        m_runner.device = m_device;
         Touch("keystead-driver.sh");
     }
-    ~DriverInstallerTest() override { fs::remove_all(folder_); }
+    ~DriverInstallerTest() override { fs::remove_all(m_folder); }
 
-    void Touch(const std::string& name) { std::ofstream(folder_ / name) << "x"; }
-    std::wstring Folder() const { return platform::FromUtf8(folder_.string()); }
+    void Touch(const std::string& name) { std::ofstream(m_folder / name) << "x"; }
+    std::wstring Folder() const { return platform::FromUtf8(m_folder.string()); }
     DriverInstaller Make(std::wstring installedRules = L"/nonexistent/70-keystead.rules")
     {
-        return DriverInstaller(*vhid_, runner_, Folder(), {{0x1209, 0x4b01}, {0x0c45, 0x652f}}, installedRules);
+        return DriverInstaller(*m_vhid, m_runner, Folder(), {{0x1209, 0x4b01}, {0x0c45, 0x652f}}, installedRules);
     }
     // The script's command line as the runner sees it, as root (by sh) or through pkexec.
     std::wstring Command(const std::wstring& args) const
@@ -67,62 +67,62 @@ protected:
         return (geteuid() == 0 ? L"/bin/sh " : L"pkexec /bin/sh ") + script + L" " + args;
     }
 
-    fs::path folder_;
-    platform::SimulatedVirtualHidDevice* device_ = nullptr;
-    std::unique_ptr<VHidev> vhid_;
-    RecordingRunner runner_;
+    fs::path m_folder;
+    platform::SimulatedVirtualHidDevice* m_device = nullptr;
+    std::unique_ptr<VHidev> m_vhid;
+    RecordingRunner m_runner;
 };
 
 TEST_F(DriverInstallerTest, PresentDeviceStartsNoProcess)
 {
     auto installer = Make();
     EXPECT_TRUE(installer.InstallDrivers());
-    EXPECT_TRUE(runner_.lines.empty());
+    EXPECT_TRUE(m_runner.lines.empty());
 }
 
 TEST_F(DriverInstallerTest, InstallsFullPackageWithKeyboardIdsAndFindsDevice)
 {
     Touch("keystead-input.rules");
     Touch("keystead-uinput.rules");
-    device_->SetPresent(false);
+    m_device->SetPresent(false);
     auto installer = Make();
     EXPECT_TRUE(installer.InstallDrivers());
-    EXPECT_EQ(runner_.lines, std::vector<std::wstring>{Command(L"install " + Folder() +
+    EXPECT_EQ(m_runner.lines, std::vector<std::wstring>{Command(L"install " + Folder() +
                                                                L"/keystead-input.rules 1209:4B01 0C45:652F")});
-    EXPECT_TRUE(vhid_->IsOpen());
+    EXPECT_TRUE(m_vhid->IsOpen());
 }
 
 TEST_F(DriverInstallerTest, OnlyVirtualDevicePackageIsNamedWhenFullOneIsMissing)
 {
     Touch("keystead-uinput.rules");
-    fs::create_directories(folder_ / "keystead-input.rules");  // a folder is not a package
-    device_->SetPresent(false);
+    fs::create_directories(m_folder / "keystead-input.rules");  // a folder is not a package
+    m_device->SetPresent(false);
     auto installer = Make();
     installer.InstallDrivers();
-    ASSERT_EQ(runner_.lines.size(), 1u);
-    EXPECT_NE(runner_.lines[0].find(L"install " + Folder() + L"/keystead-uinput.rules "), std::wstring::npos);
+    ASSERT_EQ(m_runner.lines.size(), 1u);
+    EXPECT_NE(m_runner.lines[0].find(L"install " + Folder() + L"/keystead-uinput.rules "), std::wstring::npos);
 }
 
 TEST_F(DriverInstallerTest, InstalledRulesAreRemovedFirst)
 {
     Touch("installed.rules");
-    device_->SetPresent(false);
-    runner_.installMakesDevicePresent = false;
+    m_device->SetPresent(false);
+    m_runner.installMakesDevicePresent = false;
     auto installer = Make(Folder() + L"/installed.rules");
     EXPECT_FALSE(installer.InstallDrivers());  // the device stays missing
-    ASSERT_EQ(runner_.lines.size(), 2u);
-    EXPECT_EQ(runner_.lines[0], Command(L"remove"));
+    ASSERT_EQ(m_runner.lines.size(), 2u);
+    EXPECT_EQ(m_runner.lines[0], Command(L"remove"));
 }
 
 TEST_F(DriverInstallerTest, MissingScriptFailsWithoutStartingAnything)
 {
-    fs::remove(folder_ / "keystead-driver.sh");
+    fs::remove(m_folder / "keystead-driver.sh");
     Touch("installed.rules");
-    device_->SetPresent(false);
+    m_device->SetPresent(false);
     auto installer = Make(Folder() + L"/installed.rules");
     EXPECT_FALSE(installer.RemoveVirtualDevice());
     EXPECT_FALSE(installer.InstallDrivers());
-    EXPECT_TRUE(runner_.lines.empty());
+    EXPECT_TRUE(m_runner.lines.empty());
 }
 
 TEST(KeyboardIdsTest, ConfiguredIdentitiesEachOnceInFileOrder)

@@ -19,42 +19,42 @@ protected:
     EvdevFilterTest()
     {
         auto io = std::make_unique<FakeEvdevIo>();
-        io_ = io.get();
-        io_->Plug(kBoard);
-        filter_ = std::make_unique<platform::EvdevFilterDevice>(std::vector<platform::UsbId>{{0x1209, 0x4B01}},
+        m_io = io.get();
+        m_io->Plug(kBoard);
+        m_filter = std::make_unique<platform::EvdevFilterDevice>(std::vector<platform::UsbId>{{0x1209, 0x4B01}},
                                                                std::move(io));
-        EXPECT_TRUE(filter_->Open());
+        EXPECT_TRUE(m_filter->Open());
     }
-    ~EvdevFilterTest() override { filter_->Close(); }
+    ~EvdevFilterTest() override { m_filter->Close(); }
 
     // The device controls of a key table change: zero table, the table, then both controls.
     void Refresh(std::initializer_list<uint16_t> usages)
     {
         std::vector<uint8_t> zero(platform::kZeroKeyTableBytes, 0);
-        ASSERT_TRUE(filter_->DeviceControl(platform::kFilterSetKeyTable, zero, {}));
+        ASSERT_TRUE(m_filter->DeviceControl(platform::kFilterSetKeyTable, zero, {}));
         platform::KeyTable table;
         size_t n = 0;
         for (uint16_t usage : usages)
             table.entries[n++] = platform::KeyTableEntry::ForCode(usage);
-        ASSERT_TRUE(filter_->DeviceControl(platform::kFilterSetKeyTable, table.Bytes(), {}));
-        ASSERT_TRUE(filter_->DeviceControl(platform::kFilterTableLoaded, {}, {}));
-        ASSERT_TRUE(filter_->DeviceControl(platform::kFilterTableApplied, {}, {}));
+        ASSERT_TRUE(m_filter->DeviceControl(platform::kFilterSetKeyTable, table.Bytes(), {}));
+        ASSERT_TRUE(m_filter->DeviceControl(platform::kFilterTableLoaded, {}, {}));
+        ASSERT_TRUE(m_filter->DeviceControl(platform::kFilterTableApplied, {}, {}));
     }
 
-    bool Grabbed(const char* path = kBoard) { return io_->State(path).grabbed; }
+    bool Grabbed(const char* path = kBoard) { return m_io->State(path).grabbed; }
 
     // The next key event the filter reports, or nothing within the limit.
     std::optional<std::pair<uint16_t, bool>> NextEvent(std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
         auto waiter = std::async(std::launch::async, [this] {
             FilterKeyEvent ev;
-            const bool got = filter_->DeviceControl(platform::kFilterWaitKeyEvent, {}, ev.bytes);
+            const bool got = m_filter->DeviceControl(platform::kFilterWaitKeyEvent, {}, ev.bytes);
             return got ? std::optional(std::pair(ev.Code(), ev.Pressed())) : std::nullopt;
         });
         if (waiter.wait_for(limit) != std::future_status::ready) {
-            filter_->CancelPendingIo();
+            m_filter->CancelPendingIo();
             waiter.wait();
-            filter_->ResetCancel();
+            m_filter->ResetCancel();
             return std::nullopt;
         }
         return waiter.get();
@@ -65,7 +65,7 @@ protected:
     {
         std::map<uint16_t, int> seen;
         return WaitFor([&] {
-            for (const auto& [code, value] : io_->MirrorKeys(path))
+            for (const auto& [code, value] : m_io->MirrorKeys(path))
                 seen[code] = value;
             return std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
                 const auto it = seen.find(e.first);
@@ -79,14 +79,14 @@ protected:
     {
         Refresh({0x3A});
         ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
-        io_->Key(kBoard, KEY_LEFTSHIFT, 1);
-        io_->Key(kBoard, kF1, 1);
+        m_io->Key(kBoard, KEY_LEFTSHIFT, 1);
+        m_io->Key(kBoard, kF1, 1);
         ASSERT_EQ(NextEvent(), std::optional(std::pair<uint16_t, bool>(0x3A, true)));
         ASSERT_TRUE(MirrorGets({{KEY_LEFTSHIFT, 1}}));
     }
 
-    FakeEvdevIo* io_ = nullptr;
-    std::unique_ptr<platform::EvdevFilterDevice> filter_;
+    FakeEvdevIo* m_io = nullptr;
+    std::unique_ptr<platform::EvdevFilterDevice> m_filter;
 };
 
 using Event = std::optional<std::pair<uint16_t, bool>>;
@@ -97,29 +97,29 @@ TEST_F(EvdevFilterTest, GrabAndMirrorStayAcrossTableChangesWhileAKeyIsHeld)
 {
     Refresh({0x3A});
     ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
-    io_->Key(kBoard, KEY_LEFTCTRL, 1);
+    m_io->Key(kBoard, KEY_LEFTCTRL, 1);
     ASSERT_TRUE(MirrorGets({{KEY_LEFTCTRL, 1}}));
 
     Refresh({0x3A, 0x3B});  // a page change while Ctrl is held
-    const auto state = io_->State(kBoard);
+    const auto state = m_io->State(kBoard);
     EXPECT_TRUE(state.grabbed);
     EXPECT_EQ(state.ungrabs, 0);
     EXPECT_EQ(state.mirrorsMade, 1);
     EXPECT_FALSE(state.mirrorDestroyed);
     // Ctrl+F2 is the remapped key, not the desktop's; Ctrl's own repeats are the mirror's.
-    io_->Key(kBoard, KEY_LEFTCTRL, 2);
-    io_->Key(kBoard, kF2, 1);
+    m_io->Key(kBoard, KEY_LEFTCTRL, 2);
+    m_io->Key(kBoard, kF2, 1);
     EXPECT_EQ(NextEvent(), Press(0x3B));
-    EXPECT_EQ(io_->MirrorKeys(kBoard).count(KEY_LEFTCTRL), 0u);
-    io_->Key(kBoard, kF2, 0);
+    EXPECT_EQ(m_io->MirrorKeys(kBoard).count(KEY_LEFTCTRL), 0u);
+    m_io->Key(kBoard, kF2, 0);
     EXPECT_EQ(NextEvent(), Release(0x3B));
-    io_->Key(kBoard, KEY_LEFTCTRL, 0);
+    m_io->Key(kBoard, KEY_LEFTCTRL, 0);
     EXPECT_TRUE(MirrorGets({{KEY_LEFTCTRL, 0}}));
 
     // Only an empty table gives the keyboard back.
     Refresh({});
     EXPECT_FALSE(Grabbed());
-    EXPECT_TRUE(io_->State(kBoard).mirrorDestroyed);
+    EXPECT_TRUE(m_io->State(kBoard).mirrorDestroyed);
 }
 
 TEST_F(EvdevFilterTest, LostEventsAreFollowedByReleasesOfWhatIsNoLongerDown)
@@ -127,26 +127,26 @@ TEST_F(EvdevFilterTest, LostEventsAreFollowedByReleasesOfWhatIsNoLongerDown)
     ASSERT_NO_FATAL_FAILURE(HoldShiftAndF1());
 
     // Both releases are lost; what the lost report still carried is dropped as well.
-    io_->LoseEvents(kBoard, {{KEY_LEFTSHIFT, false}, {kF1, false}}, {{{}, EV_KEY, KEY_A, 1}});
+    m_io->LoseEvents(kBoard, {{KEY_LEFTSHIFT, false}, {kF1, false}}, {{{}, EV_KEY, KEY_A, 1}});
     EXPECT_EQ(NextEvent(), Release(0x3A));
     EXPECT_TRUE(MirrorGets({{KEY_LEFTSHIFT, 0}}));
-    EXPECT_EQ(io_->MirrorKeys(kBoard).count(KEY_A), 0u);
+    EXPECT_EQ(m_io->MirrorKeys(kBoard).count(KEY_A), 0u);
 }
 
 TEST_F(EvdevFilterTest, UnplugReleasesHeldKeysAndAReturningKeyboardIsTakenByItself)
 {
     Refresh({0x3A});
     ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
-    io_->Key(kBoard, kF1, 1);
+    m_io->Key(kBoard, kF1, 1);
     EXPECT_EQ(NextEvent(), Press(0x3A));
 
-    io_->Unplug(kBoard);
+    m_io->Unplug(kBoard);
     EXPECT_EQ(NextEvent(), Release(0x3A));
-    EXPECT_TRUE(WaitFor([&] { return io_->State(kBoard).mirrorDestroyed; }));
+    EXPECT_TRUE(WaitFor([&] { return m_io->State(kBoard).mirrorDestroyed; }));
 
-    io_->Plug("/fake/event7");  // back, under another node; no table change
+    m_io->Plug("/fake/event7");  // back, under another node; no table change
     ASSERT_TRUE(WaitFor([&] { return Grabbed("/fake/event7"); }));
-    io_->Key("/fake/event7", kF1, 1);
+    m_io->Key("/fake/event7", kF1, 1);
     EXPECT_EQ(NextEvent(), Press(0x3A));
 }
 
@@ -163,12 +163,12 @@ TEST_F(EvdevFilterTest, PanicChordLetsGoOfEverythingUntilTheNextTable)
     g_emergencyRuns = 0;
     Refresh({0x3A});
     ASSERT_TRUE(WaitFor([&] { return Grabbed(); }));
-    io_->Key(kBoard, kF1, 1);
+    m_io->Key(kBoard, kF1, 1);
     EXPECT_EQ(NextEvent(), Press(0x3A));
     for (uint16_t code : {KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_BACKSPACE})
-        io_->Key(kBoard, code, 1);
+        m_io->Key(kBoard, code, 1);
     ASSERT_TRUE(MirrorGets({{KEY_LEFTCTRL, 1}, {KEY_RIGHTCTRL, 1}, {KEY_BACKSPACE, 1}}));
-    io_->Key(kBoard, KEY_ESC, 1);
+    m_io->Key(kBoard, KEY_ESC, 1);
 
     EXPECT_EQ(NextEvent(), Release(0x3A));
     EXPECT_TRUE(WaitFor([&] { return !Grabbed(); }));
@@ -178,11 +178,11 @@ TEST_F(EvdevFilterTest, PanicChordLetsGoOfEverythingUntilTheNextTable)
 
     // Keys up again: the keyboard stays with the system ...
     for (uint16_t code : {KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_BACKSPACE, KEY_ESC, KEY_F1})
-        io_->Key(kBoard, code, 0);
-    io_->Key(kBoard, kF1, 1);
+        m_io->Key(kBoard, code, 0);
+    m_io->Key(kBoard, kF1, 1);
     EXPECT_EQ(NextEvent(std::chrono::milliseconds(300)), std::nullopt);
     EXPECT_FALSE(Grabbed());
-    io_->Key(kBoard, kF1, 0);
+    m_io->Key(kBoard, kF1, 0);
     // ... until the program sends a table again.
     Refresh({0x3A});
     EXPECT_TRUE(WaitFor([&] { return Grabbed(); }));
@@ -192,15 +192,15 @@ TEST_F(EvdevFilterTest, TerminalStopLetsGoAndContinueTakesTheKeyboardBack)
 {
     ASSERT_NO_FATAL_FAILURE(HoldShiftAndF1());
 
-    filter_->SuspendForStop();  // what the SIGTSTP handler does
+    m_filter->SuspendForStop();  // what the SIGTSTP handler does
     EXPECT_FALSE(Grabbed());
     EXPECT_TRUE(MirrorGets({{KEY_LEFTSHIFT, 0}}));
 
     // Meanwhile both keys come up (the events go to the system, not to the stopped program).
-    io_->LoseEvents(kBoard, {{KEY_LEFTSHIFT, false}, {kF1, false}});
-    filter_->ResumeAfterStop();  // after SIGCONT
+    m_io->LoseEvents(kBoard, {{KEY_LEFTSHIFT, false}, {kF1, false}});
+    m_filter->ResumeAfterStop();  // after SIGCONT
     EXPECT_EQ(NextEvent(), Release(0x3A));
-    EXPECT_TRUE(WaitFor([&] { return Grabbed() && io_->State(kBoard).grabs == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return Grabbed() && m_io->State(kBoard).grabs == 2; }));
 }
 
 } // namespace

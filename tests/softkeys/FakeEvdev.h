@@ -51,33 +51,33 @@ public:
         bool mirrorDestroyed = false;
     };
 
-    FakeEvdevIo() : hotplug_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    FakeEvdevIo() : m_hotplug(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~FakeEvdevIo() override
     {
-        for (auto& [path, kb] : keyboards_)
+        for (auto& [path, kb] : m_keyboards)
             for (int fd : {kb->testEnd, kb->mirrorTestEnd})
                 if (fd >= 0)
                     close(fd);
-        close(hotplug_);
+        close(m_hotplug);
     }
 
     // Plugs in a keyboard at path and tells the filter, as udev would.
     void Plug(const std::string& path)
     {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(m_mutex);
             auto kb = std::make_shared<Keyboard>();
             kb->path = path;
-            keyboards_[path] = kb;
+            m_keyboards[path] = kb;
         }
         const uint64_t one = 1;
-        EXPECT_EQ(write(hotplug_, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
+        EXPECT_EQ(write(m_hotplug, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
     }
     // Pulls it: reads fail with ENODEV from now on.
     void Unplug(const std::string& path)
     {
-        std::lock_guard lock(mutex_);
-        auto& kb = *keyboards_.at(path);
+        std::lock_guard lock(m_mutex);
+        auto& kb = *m_keyboards.at(path);
         kb.gone = true;
         kb.down.reset();
         shutdown(kb.testEnd, SHUT_RDWR);  // wakes the filter's poll
@@ -86,8 +86,8 @@ public:
     // A key event from the keyboard, followed by SYN_REPORT.
     void Key(const std::string& path, uint16_t code, int value)
     {
-        std::lock_guard lock(mutex_);
-        auto& kb = *keyboards_.at(path);
+        std::lock_guard lock(m_mutex);
+        auto& kb = *m_keyboards.at(path);
         kb.down[code] = value != 0;
         const input_event ev[] = {{{}, EV_KEY, code, value}, {{}, EV_SYN, SYN_REPORT, 0}};
         EXPECT_EQ(write(kb.testEnd, ev, sizeof(ev)), static_cast<ssize_t>(sizeof(ev)));
@@ -95,8 +95,8 @@ public:
     // The keyboard's buffer overflowed: the given keys changed without their events.
     void LoseEvents(const std::string& path, const std::map<uint16_t, bool>& changed, std::vector<input_event> lostTail = {})
     {
-        std::lock_guard lock(mutex_);
-        auto& kb = *keyboards_.at(path);
+        std::lock_guard lock(m_mutex);
+        auto& kb = *m_keyboards.at(path);
         for (const auto& [code, down] : changed)
             kb.down[code] = down;
         std::vector<input_event> ev{{{}, EV_SYN, SYN_DROPPED, 0}};
@@ -108,8 +108,8 @@ public:
 
     Keyboard State(const std::string& path)
     {
-        std::lock_guard lock(mutex_);
-        return *keyboards_.at(path);
+        std::lock_guard lock(m_mutex);
+        return *m_keyboards.at(path);
     }
 
     // Key events the mirror received since the last call: code -> last value.
@@ -117,8 +117,8 @@ public:
     {
         int fd = -1;
         {
-            std::lock_guard lock(mutex_);
-            fd = keyboards_.at(path)->mirrorTestEnd;
+            std::lock_guard lock(m_mutex);
+            fd = m_keyboards.at(path)->mirrorTestEnd;
         }
         std::map<uint16_t, int> keys;
         if (fd < 0)
@@ -143,18 +143,18 @@ public:
     bool UinputAvailable() override { return true; }
     std::vector<std::string> EventNodes() override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         std::vector<std::string> nodes;
-        for (const auto& [path, kb] : keyboards_)
+        for (const auto& [path, kb] : m_keyboards)
             if (!kb->gone)
                 nodes.push_back(path);
         return nodes;
     }
     int OpenNode(const std::string& path) override
     {
-        std::lock_guard lock(mutex_);
-        const auto it = keyboards_.find(path);
-        if (it == keyboards_.end() || it->second->gone)
+        std::lock_guard lock(m_mutex);
+        const auto it = m_keyboards.find(path);
+        if (it == m_keyboards.end() || it->second->gone)
             return -1;
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
@@ -165,14 +165,14 @@ public:
     }
     void CloseNode(int fd) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         if (Keyboard* kb = BySource(fd))
             kb->filterEnd = -1;
         close(fd);
     }
     bool Describe(int fd, platform::UsbId& id, bool& isKeyboard) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         Keyboard* kb = BySource(fd);
         if (kb == nullptr)
             return false;
@@ -182,7 +182,7 @@ public:
     }
     bool KeysDown(int fd, platform::KeysDownBits& down) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         Keyboard* kb = BySource(fd);
         if (kb == nullptr || kb->gone)
             return false;
@@ -191,7 +191,7 @@ public:
     }
     int CreateMirror(int source) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         Keyboard* kb = BySource(source);
         int pair[2];
         if (kb == nullptr || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
@@ -206,8 +206,8 @@ public:
     }
     void DestroyMirror(int mirror) override
     {
-        std::lock_guard lock(mutex_);
-        for (auto& [path, kb] : keyboards_) {
+        std::lock_guard lock(m_mutex);
+        for (auto& [path, kb] : m_keyboards) {
             if (kb->mirrorFilterEnd == mirror) {
                 kb->mirrorDestroyed = true;
                 kb->mirrorFilterEnd = -1;
@@ -218,7 +218,7 @@ public:
     ssize_t Read(int fd, void* buffer, size_t bytes) override
     {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(m_mutex);
             Keyboard* kb = BySource(fd);
             if (kb != nullptr && kb->gone) {
                 errno = ENODEV;
@@ -227,15 +227,15 @@ public:
         }
         return read(fd, buffer, bytes);
     }
-    int HotplugFd() override { return hotplug_; }
+    int HotplugFd() override { return m_hotplug; }
     bool TakeHotplug() override
     {
         uint64_t count = 0;
-        return read(hotplug_, &count, sizeof(count)) == sizeof(count) && count > 0;
+        return read(m_hotplug, &count, sizeof(count)) == sizeof(count) && count > 0;
     }
     bool Grab(int fd, bool grab) noexcept override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         Keyboard* kb = BySource(fd);
         if (kb == nullptr || kb->gone)
             return false;
@@ -251,13 +251,13 @@ public:
 private:
     Keyboard* BySource(int fd)
     {
-        for (auto& [path, kb] : keyboards_)
+        for (auto& [path, kb] : m_keyboards)
             if (kb->filterEnd == fd)
                 return kb.get();
         return nullptr;
     }
 
-    std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<Keyboard>> keyboards_;
-    int hotplug_;
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<Keyboard>> m_keyboards;
+    int m_hotplug;
 };

@@ -27,39 +27,39 @@ protected:
     FilterMonitorTest()
     {
         auto filter = std::make_unique<platform::SimulatedFilterDevice>();
-        filter_ = filter.get();
-        monitor_ = std::make_unique<FilterMonitor>(std::move(filter));
-        EXPECT_TRUE(monitor_->OpenFilter());
+        m_filter = filter.get();
+        m_monitor = std::make_unique<FilterMonitor>(std::move(filter));
+        EXPECT_TRUE(m_monitor->OpenFilter());
         platform::KeyTable table;
         for (uint16_t i = 0; i < 8; ++i)
             table.entries[i] = platform::KeyTableEntry::ForCode(static_cast<uint16_t>(i + 1));
-        EXPECT_TRUE(monitor_->SendKeyTable(table));
+        EXPECT_TRUE(m_monitor->SendKeyTable(table));
     }
-    platform::SimulatedFilterDevice* filter_ = nullptr;
-    std::unique_ptr<FilterMonitor> monitor_;
+    platform::SimulatedFilterDevice* m_filter = nullptr;
+    std::unique_ptr<FilterMonitor> m_monitor;
 };
 
 TEST_F(FilterMonitorTest, SameTargetAndHandlerIsRegisteredOnce)
 {
     Counter a, b;
-    monitor_->AddProxy(&a, &Counter::OnKey);
-    monitor_->AddProxy(&a, &Counter::OnKey);
-    monitor_->AddProxy(&a, &Counter::OnOther);
-    monitor_->AddProxy(&b, &Counter::OnKey);
-    EXPECT_EQ(monitor_->ProxyCount(), 3u);
+    m_monitor->AddProxy(&a, &Counter::OnKey);
+    m_monitor->AddProxy(&a, &Counter::OnKey);
+    m_monitor->AddProxy(&a, &Counter::OnOther);
+    m_monitor->AddProxy(&b, &Counter::OnKey);
+    EXPECT_EQ(m_monitor->ProxyCount(), 3u);
 }
 
 TEST_F(FilterMonitorTest, EventGoesToProxiesInOrderUntilOneConsumesIt)
 {
     Counter first, second;
     first.consume = false;
-    monitor_->AddProxy(&first, &Counter::OnKey);
-    monitor_->AddProxy(&second, &Counter::OnKey);
+    m_monitor->AddProxy(&first, &Counter::OnKey);
+    m_monitor->AddProxy(&second, &Counter::OnKey);
     Counter third;
-    monitor_->AddProxy(&third, &Counter::OnKey);
-    monitor_->StartMonitor();
-    filter_->PressPhysicalKey(3, true);
-    ASSERT_TRUE(filter_->WaitUntilHandled());
+    m_monitor->AddProxy(&third, &Counter::OnKey);
+    m_monitor->StartMonitor();
+    m_filter->PressPhysicalKey(3, true);
+    ASSERT_TRUE(m_filter->WaitUntilHandled());
     EXPECT_EQ(first.sum, 3);
     EXPECT_EQ(second.sum, 3);
     EXPECT_EQ(third.sum, 0);
@@ -68,43 +68,43 @@ TEST_F(FilterMonitorTest, EventGoesToProxiesInOrderUntilOneConsumesIt)
 TEST_F(FilterMonitorTest, ProxiesAddedWhileEventsFlowAreSafeAndEveryEventIsDelivered)
 {
     Counter sink;
-    monitor_->AddProxy(&sink, &Counter::OnKey);
-    monitor_->StartMonitor();
+    m_monitor->AddProxy(&sink, &Counter::OnKey);
+    m_monitor->StartMonitor();
     std::vector<Counter> extra(50);
     for (auto& e : extra)
         e.consume = false;
     std::thread adder([&] {
         for (auto& e : extra) {
-            monitor_->AddProxy(&e, &Counter::OnOther);
-            monitor_->AddProxy(&e, &Counter::OnOther);
+            m_monitor->AddProxy(&e, &Counter::OnOther);
+            m_monitor->AddProxy(&e, &Counter::OnOther);
         }
     });
     int expected = 0;
     for (int i = 0; i < 400; ++i) {
         const uint16_t code = static_cast<uint16_t>(1 + i % 8);
-        filter_->PressPhysicalKey(code, true);
-        filter_->PressPhysicalKey(code, false);
+        m_filter->PressPhysicalKey(code, true);
+        m_filter->PressPhysicalKey(code, false);
         expected += code;
     }
     adder.join();
-    ASSERT_TRUE(filter_->WaitUntilHandled());
+    ASSERT_TRUE(m_filter->WaitUntilHandled());
     EXPECT_EQ(sink.sum, expected);
-    EXPECT_EQ(monitor_->ProxyCount(), 51u);
+    EXPECT_EQ(m_monitor->ProxyCount(), 51u);
 }
 
 TEST_F(FilterMonitorTest, StopEndsPendingWaitAndRestartDeliversAgain)
 {
     Counter sink;
-    monitor_->AddProxy(&sink, &Counter::OnKey);
-    monitor_->StartMonitor();
-    ASSERT_TRUE(filter_->WaitUntilHandled());  // waiting for a key
-    monitor_->StopMonitor();
-    EXPECT_FALSE(monitor_->IsMonitorRunning());
-    EXPECT_FALSE(filter_->HasWaiter());
+    m_monitor->AddProxy(&sink, &Counter::OnKey);
+    m_monitor->StartMonitor();
+    ASSERT_TRUE(m_filter->WaitUntilHandled());  // waiting for a key
+    m_monitor->StopMonitor();
+    EXPECT_FALSE(m_monitor->IsMonitorRunning());
+    EXPECT_FALSE(m_filter->HasWaiter());
 
-    filter_->PressPhysicalKey(5, true);  // queued while stopped
-    monitor_->StartMonitor();
-    ASSERT_TRUE(filter_->WaitUntilHandled());
+    m_filter->PressPhysicalKey(5, true);  // queued while stopped
+    m_monitor->StartMonitor();
+    ASSERT_TRUE(m_filter->WaitUntilHandled());
     EXPECT_EQ(sink.sum, 5);
 }
 

@@ -33,14 +33,14 @@ TEST_P(KindTest, PressAndReleaseInjectExactReports)
     const KindCase& c = GetParam();
     Assign(kKey, c.kind, c.value);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     TakeReports();
 
     EXPECT_TRUE(Physical(kKey, true));
     EXPECT_EQ(TakeReports(), c.onPress);
     EXPECT_TRUE(Physical(kKey, false));
     EXPECT_EQ(TakeReports(), c.onRelease);
-    EXPECT_TRUE(clock_.Pauses().empty());
+    EXPECT_TRUE(m_clock.Pauses().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +76,7 @@ TEST_P(ShortcutTest, PressPlaysWholeSequenceWithTenMsStepsThenReleasesAll)
     const ShortcutCase& c = GetParam();
     Assign(kKey, KeyKind::Shortcut, c.number);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     TakeReports();
 
     EXPECT_TRUE(Physical(kKey, true));
@@ -93,12 +93,12 @@ TEST_P(ShortcutTest, PressPlaysWholeSequenceWithTenMsStepsThenReleasesAll)
         expected.push_back(r);
     }
     EXPECT_EQ(TakeReports(), Concat({expected, expect::ReleaseAll()}));
-    EXPECT_EQ(clock_.Pauses(), std::vector<int>(c.steps.size() - 1, 10));
+    EXPECT_EQ(m_clock.Pauses(), std::vector<int>(c.steps.size() - 1, 10));
 
-    clock_.ClearPauses();
+    m_clock.ClearPauses();
     EXPECT_TRUE(Physical(kKey, false));
     EXPECT_TRUE(TakeReports().empty());
-    EXPECT_TRUE(clock_.Pauses().empty());
+    EXPECT_TRUE(m_clock.Pauses().empty());
 }
 
 constexpr int Ctrl = 224, Alt = 226, Gui = 227;
@@ -118,7 +118,7 @@ TEST_F(SoftKeyFixture, ShortcutOutsideTableDoesNothing)
 {
     Assign(kKey, KeyKind::Shortcut, 16);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     TakeReports();
     EXPECT_TRUE(Physical(kKey, true));
     EXPECT_TRUE(TakeReports().empty());
@@ -128,12 +128,12 @@ TEST_F(SoftKeyFixture, MacroKeyIsQueuedOnPressOnly)
 {
     Assign(kKey, KeyKind::Macro, 42);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     TakeReports();
     Physical(kKey, true);
     Physical(kKey, false);
     Physical(kKey, true);
-    EXPECT_EQ(host_.Queued(), (std::vector<int>{42, 42}));
+    EXPECT_EQ(m_host.Queued(), (std::vector<int>{42, 42}));
     EXPECT_TRUE(TakeReports().empty());
 }
 
@@ -142,10 +142,10 @@ TEST_F(SoftKeyFixture, KeysWithoutAssignmentOrOfOtherProfilesPassThrough)
     Assign(kKey, KeyKind::Key, 5);
     Assign(0x3B, KeyKind::Key, 6, /*profile*/ 2);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     EXPECT_FALSE(Physical(0x3B, true));
     EXPECT_FALSE(Physical(0x04, true));
-    EXPECT_EQ(filter_->HeldBackCodes(), (std::set<uint16_t>{kKey}));
+    EXPECT_EQ(m_filter->HeldBackCodes(), (std::set<uint16_t>{kKey}));
 }
 
 TEST_F(SoftKeyFixture, RefreshSendsZeroTableThenTableThenBothControlsAndRestartsMonitor)
@@ -154,9 +154,9 @@ TEST_F(SoftKeyFixture, RefreshSendsZeroTableThenTableThenBothControlsAndRestarts
     Assign(0x2C, KeyKind::Disabled, 1);
     StartUp();
     TakeReports();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
 
-    const auto controls = filter_->Controls();
+    const auto controls = m_filter->Controls();
     ASSERT_EQ(controls.size(), 4u);
     EXPECT_EQ(controls[0].code, platform::kFilterSetKeyTable);
     EXPECT_EQ(controls[0].input, std::vector<uint8_t>(256, 0));
@@ -164,7 +164,7 @@ TEST_F(SoftKeyFixture, RefreshSendsZeroTableThenTableThenBothControlsAndRestarts
     std::vector<uint8_t> table(1024, 0);
     // Entries in store order: code little-endian, 7, 0x02.
     std::vector<KeyMacroData> rows;
-    store_.GetLayerAssignments(1, 0, rows);
+    m_store.GetLayerAssignments(1, 0, rows);
     ASSERT_EQ(rows.size(), 2u);
     for (size_t i = 0; i < rows.size(); ++i) {
         table[4 * i] = static_cast<uint8_t>(rows[i].key_code);
@@ -174,7 +174,7 @@ TEST_F(SoftKeyFixture, RefreshSendsZeroTableThenTableThenBothControlsAndRestarts
     EXPECT_EQ(controls[1].input, table);
     EXPECT_EQ(controls[2].code, platform::kFilterTableLoaded);
     EXPECT_EQ(controls[3].code, platform::kFilterTableApplied);
-    EXPECT_TRUE(monitor_->IsMonitorRunning());
+    EXPECT_TRUE(m_monitor->IsMonitorRunning());
     // Whatever was injected before is released first.
     EXPECT_EQ(TakeReports(), expect::ReleaseAll());
 }
@@ -182,23 +182,23 @@ TEST_F(SoftKeyFixture, RefreshSendsZeroTableThenTableThenBothControlsAndRestarts
 TEST_F(SoftKeyFixture, RefreshOfEmptyLayerSendsTwoZeroTables)
 {
     StartUp();
-    exec_->RefreshKeyTable();
-    const auto controls = filter_->Controls();
+    m_exec->RefreshKeyTable();
+    const auto controls = m_filter->Controls();
     ASSERT_EQ(controls.size(), 4u);
     EXPECT_EQ(controls[0].input, std::vector<uint8_t>(256, 0));
     EXPECT_EQ(controls[1].input, std::vector<uint8_t>(1024, 0));
-    EXPECT_TRUE(monitor_->IsMonitorRunning());
-    EXPECT_TRUE(exec_->KeyMap().empty());
+    EXPECT_TRUE(m_monitor->IsMonitorRunning());
+    EXPECT_TRUE(m_exec->KeyMap().empty());
 }
 
 TEST_F(SoftKeyFixture, KeyHeldAcrossTableChangeIsReleased)
 {
     Assign(kKey, KeyKind::Key, 4);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     Physical(kKey, true);
     TakeReports();
-    exec_->RefreshKeyTable();  // e.g. a page change while the key is down
+    m_exec->RefreshKeyTable();  // e.g. a page change while the key is down
     EXPECT_EQ(TakeReports(), expect::ReleaseAll());
     // Its release still reaches the program and leaves nothing down.
     EXPECT_TRUE(Physical(kKey, false));
@@ -229,24 +229,24 @@ TEST_F(SoftKeyFixture, InjectionIsSkippedWhileDeviceIsGoneAndResumesWhenItReturn
     Assign(kKey, KeyKind::Key, 4);
     Assign(0x3B, KeyKind::Macro, 9);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     TakeReports();
 
     // Present: no search per key.
-    const int searches = device_->Searches();
+    const int searches = m_device->Searches();
     Physical(kKey, true);
     Physical(kKey, false);
-    EXPECT_EQ(device_->Searches(), searches);
+    EXPECT_EQ(m_device->Searches(), searches);
     EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({4}), Keys({})}));
 
-    device_->SetPresent(false);
+    m_device->SetPresent(false);
     Physical(kKey, true);   // the write fails: the device is found gone
     Physical(kKey, false);  // skipped without a write
     Physical(0x3B, true);   // macros are still queued
     EXPECT_TRUE(TakeReports().empty());
-    EXPECT_EQ(host_.Queued(), std::vector<int>{9});
+    EXPECT_EQ(m_host.Queued(), std::vector<int>{9});
 
-    device_->SetPresent(true);
+    m_device->SetPresent(true);
     Physical(kKey, true);
     EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({4})}));
 }
@@ -261,42 +261,42 @@ TEST_F(SoftKeyFixture, StartUpWithDevicePresentRegistersHandlerAndReleasesAll)
         }
         int runs = 0;
     } runner;
-    DriverInstaller installer(*vhid_, runner, L"/nonexistent", {});
-    ASSERT_TRUE(exec_->Start(installer));
+    DriverInstaller installer(*m_vhid, runner, L"/nonexistent", {});
+    ASSERT_TRUE(m_exec->Start(installer));
     EXPECT_EQ(runner.runs, 0);
     EXPECT_EQ(TakeReports(), expect::ReleaseAll());
-    EXPECT_EQ(monitor_->ProxyCount(), 1u);
-    EXPECT_TRUE(monitor_->IsFilterOpen());
-    EXPECT_FALSE(monitor_->IsMonitorRunning());  // no table before the first refresh
-    EXPECT_TRUE(filter_->Controls().empty());
+    EXPECT_EQ(m_monitor->ProxyCount(), 1u);
+    EXPECT_TRUE(m_monitor->IsFilterOpen());
+    EXPECT_FALSE(m_monitor->IsMonitorRunning());  // no table before the first refresh
+    EXPECT_TRUE(m_filter->Controls().empty());
 }
 
 TEST_F(SoftKeyFixture, StartUpFailsWhenDriversCannotBeInstalled)
 {
-    device_->SetPresent(false);
+    m_device->SetPresent(false);
     struct NoRunner : ProcessRunner {
         bool RunAndWait(const std::wstring&, const std::vector<std::wstring>&) override { return false; }
     } runner;
-    DriverInstaller installer(*vhid_, runner, L"/nonexistent", {});
-    EXPECT_FALSE(exec_->Start(installer));
-    EXPECT_EQ(monitor_->ProxyCount(), 0u);
+    DriverInstaller installer(*m_vhid, runner, L"/nonexistent", {});
+    EXPECT_FALSE(m_exec->Start(installer));
+    EXPECT_EQ(m_monitor->ProxyCount(), 0u);
 }
 
 TEST_F(SoftKeyFixture, ShutDownEmptiesTableAndReleasesEverythingForGood)
 {
     Assign(kKey, KeyKind::Key, 4);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     Physical(kKey, true);
     TakeReports();
 
-    exec_->ShutDown();
-    EXPECT_FALSE(monitor_->IsMonitorRunning());
-    EXPECT_EQ(filter_->Controls().back().input, std::vector<uint8_t>(256, 0));
-    EXPECT_TRUE(filter_->HeldBackCodes().empty());
+    m_exec->ShutDown();
+    EXPECT_FALSE(m_monitor->IsMonitorRunning());
+    EXPECT_EQ(m_filter->Controls().back().input, std::vector<uint8_t>(256, 0));
+    EXPECT_TRUE(m_filter->HeldBackCodes().empty());
     EXPECT_EQ(TakeReports(), expect::ReleaseAll());
     // A late injection (a macro still playing on the worker) is refused.
-    vhid_->PressKey(4, true);
+    m_vhid->PressKey(4, true);
     EXPECT_TRUE(TakeReports().empty());
 }
 
@@ -314,12 +314,12 @@ class OtherDataTest : public SoftKeyFixture, public ::testing::WithParamInterfac
 TEST_P(OtherDataTest, MessageRunsTheRowsFunction)
 {
     const auto& c = GetParam();
-    const int id = store_.AddKeyOtherData(c.desc, c.param, c.type);
+    const int id = m_store.AddKeyOtherData(c.desc, c.param, c.type);
     ASSERT_GT(id, 0);
     StartUp();
-    exec_->RunKeyOtherData(id);
-    EXPECT_EQ(shell_.opened, c.opened);
-    EXPECT_EQ(host_.switchedTo, c.switched);
+    m_exec->RunKeyOtherData(id);
+    EXPECT_EQ(m_shell.opened, c.opened);
+    EXPECT_EQ(m_host.switchedTo, c.switched);
     EXPECT_TRUE(TakeReports().empty());
 }
 
@@ -337,42 +337,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoftKeyFixture, MessageForMissingRowDoesNothing)
 {
     StartUp();
-    exec_->RunKeyOtherData(999);
-    EXPECT_TRUE(shell_.opened.empty());
-    EXPECT_TRUE(clipboard_.log.empty());
+    m_exec->RunKeyOtherData(999);
+    EXPECT_TRUE(m_shell.opened.empty());
+    EXPECT_TRUE(m_clipboard.log.empty());
 }
 
 TEST_F(SoftKeyFixture, TypeTextPastesThroughClipboardAndCtrlV)
 {
-    const int id = store_.AddKeyOtherData(L"héllo wörld", L"", 10);
-    const int empty = store_.AddKeyOtherData(L"", L"", 10);
+    const int id = m_store.AddKeyOtherData(L"héllo wörld", L"", 10);
+    const int empty = m_store.AddKeyOtherData(L"", L"", 10);
     StartUp();
     TakeReports();
-    exec_->RunKeyOtherData(empty);
-    EXPECT_TRUE(clipboard_.log.empty());
+    m_exec->RunKeyOtherData(empty);
+    EXPECT_TRUE(m_clipboard.log.empty());
 
-    exec_->RunKeyOtherData(id);
-    EXPECT_EQ(clipboard_.log, (std::vector<std::wstring>{L"set:héllo wörld", L"clear"}));
+    m_exec->RunKeyOtherData(id);
+    EXPECT_EQ(m_clipboard.log, (std::vector<std::wstring>{L"set:héllo wörld", L"clear"}));
     EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({224}), Keys({224, 25}), Keys({224}), Keys({})}));
-    EXPECT_EQ(clock_.Pauses(), std::vector<int>{100});
+    EXPECT_EQ(m_clock.Pauses(), std::vector<int>{100});
 }
 
 TEST_F(SoftKeyFixture, KeysPressedFromOutsideTakeTheWholeKeyPath)
 {
     Assign(kKey, KeyKind::Key, 4);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     TakeReports();
 
     // Each reply comes once the program has handled the key.
-    EXPECT_EQ(filter_->RunCommand("press 0x3A"), "held\n");
+    EXPECT_EQ(m_filter->RunCommand("press 0x3A"), "held\n");
     EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({4})}));
-    EXPECT_EQ(filter_->RunCommand("press 5"), "passed\n");
-    EXPECT_EQ(filter_->RunCommand("release-all"), "released 2\n");
+    EXPECT_EQ(m_filter->RunCommand("press 5"), "passed\n");
+    EXPECT_EQ(m_filter->RunCommand("release-all"), "released 2\n");
     EXPECT_EQ(TakeReports(), (std::vector<InjectionReport>{Keys({})}));
-    EXPECT_EQ(filter_->RunCommand("release 58"), "passed\n");  // nothing is down any more
+    EXPECT_EQ(m_filter->RunCommand("release 58"), "passed\n");  // nothing is down any more
     for (const char* bad : {"press", "press 0x", "press 70000", "press 4x", "hold 4"})
-        EXPECT_EQ(filter_->RunCommand(bad).rfind("error", 0), 0u) << bad;
+        EXPECT_EQ(m_filter->RunCommand(bad).rfind("error", 0), 0u) << bad;
 }
 
 } // namespace
@@ -381,10 +381,10 @@ TEST_F(SoftKeyFixture, RecordingHoldsBackEveryKeyForTheSinkAndThenTheKeyTableRet
 {
     Assign(kKey, KeyKind::Key, 5);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
     std::mutex mutex;
     std::vector<std::pair<int, bool>> seen;
-    exec_->RecordKeys([&](uint16_t code, bool pressed) {
+    m_exec->RecordKeys([&](uint16_t code, bool pressed) {
         std::lock_guard lock(mutex);
         seen.emplace_back(code, pressed);
     });
@@ -399,9 +399,9 @@ TEST_F(SoftKeyFixture, RecordingHoldsBackEveryKeyForTheSinkAndThenTheKeyTableRet
     }
     EXPECT_TRUE(TakeReports().empty());
 
-    exec_->RecordKeys({});
+    m_exec->RecordKeys({});
     EXPECT_FALSE(Physical(0x29, true)) << "a key without an assignment passes again";
-    EXPECT_EQ(filter_->HeldBackCodes(), (std::set<uint16_t>{kKey}));
+    EXPECT_EQ(m_filter->HeldBackCodes(), (std::set<uint16_t>{kKey}));
     TakeReports();
     EXPECT_TRUE(Physical(kKey, true));
     EXPECT_EQ(TakeReports(), std::vector<platform::InjectionReport>{expect::Keys({5})});

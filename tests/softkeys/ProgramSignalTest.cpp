@@ -25,13 +25,13 @@ std::wstring Wide(const std::string& ascii)
 
 class ProgramSignalTest : public ::testing::TestWithParam<int> {
 protected:
-    testenv::FreshUser user_;
-    testenv::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
-    testenv::ScopedEnv device_{"KEYSTEAD_DEVICE", "simulated"};
-    testenv::ScopedEnv control_{"KEYSTEAD_DEVICE_CONTROL", std::nullopt};
-    testenv::ScopedEnv filterControl_{"KEYSTEAD_FILTER_CONTROL", std::nullopt};
-    testenv::ScopedEnv inputLog_{"KEYSTEAD_INPUT_LOG", user_.Root() / "input.log"};
-    testenv::ScopedEnv filterLog_{"KEYSTEAD_FILTER_LOG", user_.Root() / "filter.log"};
+    testenv::FreshUser m_user;
+    testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated"};
+    testenv::ScopedEnv m_control{"KEYSTEAD_DEVICE_CONTROL", std::nullopt};
+    testenv::ScopedEnv m_filterControl{"KEYSTEAD_FILTER_CONTROL", std::nullopt};
+    testenv::ScopedEnv m_inputLog{"KEYSTEAD_INPUT_LOG", m_user.Root() / "input.log"};
+    testenv::ScopedEnv m_filterLog{"KEYSTEAD_FILTER_LOG", m_user.Root() / "filter.log"};
 };
 
 TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
@@ -41,7 +41,7 @@ TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
     {
         // F1 (0x3A) of profile 1 types usage 4.
         DataStore store;
-        ASSERT_TRUE(store.OpenDeviceDatabase(Wide(user_.DataHome() + "/Keys Board Files/"), L"Keys K"));
+        ASSERT_TRUE(store.OpenDeviceDatabase(Wide(m_user.DataHome() + "/Keys Board Files/"), L"Keys K"));
         KeyMacroData key;
         key.profile = 1;
         key.key_code = 0x3A;
@@ -66,10 +66,10 @@ TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
 
     ::kill(pid, signal);
     EXPECT_EQ(WaitExit(pid), 0) << strsignal(signal);
-    const auto input = softkeylog::Read(user_.Root() / "input.log");
+    const auto input = softkeylog::Read(m_user.Root() / "input.log");
     EXPECT_NE(std::find(input.reports.begin(), input.reports.end(), softkeylog::KeyDown(4)), input.reports.end());
     EXPECT_TRUE(softkeylog::EndsReleased(input)) << input.reports.size() << " reports";
-    const auto filter = softkeylog::Read(user_.Root() / "filter.log");
+    const auto filter = softkeylog::Read(m_user.Root() / "filter.log");
     ASSERT_FALSE(filter.controls.empty());
     EXPECT_EQ(filter.controls.back(), softkeylog::kEmptyTable);
 }

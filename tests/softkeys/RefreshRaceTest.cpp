@@ -32,20 +32,20 @@ TEST_F(SoftKeyFixture, PressRacingRefreshLeavesNothingDown)
     Assign(kKey, KeyKind::Key, 4, 1);
     Assign(kKey, KeyKind::Disabled, 1, 2);
     StartUp();
-    exec_->RefreshKeyTable();
+    m_exec->RefreshKeyTable();
 
     int stuck = 0;
     for (int i = 0; i < 10000; ++i) {
-        filter_->PressPhysicalKey(kKey, true);  // the monitor takes it while the table changes
-        session_.SetProfileId(1 + i % 2);
-        exec_->RefreshKeyTable();
-        filter_->PressPhysicalKey(kKey, false);
-        ASSERT_TRUE(filter_->WaitUntilHandled());
-        if (!IdsLeftDown(device_->Reports()).empty()) {
+        m_filter->PressPhysicalKey(kKey, true);  // the monitor takes it while the table changes
+        m_session.SetProfileId(1 + i % 2);
+        m_exec->RefreshKeyTable();
+        m_filter->PressPhysicalKey(kKey, false);
+        ASSERT_TRUE(m_filter->WaitUntilHandled());
+        if (!IdsLeftDown(m_device->Reports()).empty()) {
             ++stuck;
-            vhid_->ReleaseAll();
+            m_vhid->ReleaseAll();
         }
-        device_->ClearReports();
+        m_device->ClearReports();
     }
     EXPECT_EQ(stuck, 0);
 }

@@ -62,23 +62,23 @@ protected:
     {
         auto filter = std::make_unique<platform::SimulatedFilterDevice>();
         auto device = std::make_unique<platform::SimulatedVirtualHidDevice>();
-        filter_ = filter.get();
-        device_ = device.get();
-        vhid_ = std::make_unique<keystead::softkeys::VHidev>(std::move(device));
-        monitor_ = std::make_unique<keystead::softkeys::FilterMonitor>(std::move(filter));
-        EXPECT_TRUE(store_.OpenDatabaseFile(L":memory:"));
-        session_.SetProfileId(1);
-        exec_ = std::make_unique<keystead::softkeys::SoftKeyExecution>(*vhid_, *monitor_, store_, session_, host_, clipboard_, shell_,
-                                                   clock_);
+        m_filter = filter.get();
+        m_device = device.get();
+        m_vhid = std::make_unique<keystead::softkeys::VHidev>(std::move(device));
+        m_monitor = std::make_unique<keystead::softkeys::FilterMonitor>(std::move(filter));
+        EXPECT_TRUE(m_store.OpenDatabaseFile(L":memory:"));
+        m_session.SetProfileId(1);
+        m_exec = std::make_unique<keystead::softkeys::SoftKeyExecution>(*m_vhid, *m_monitor, m_store, m_session, m_host, m_clipboard, m_shell,
+                                                   m_clock);
     }
-    ~SoftKeyFixture() override { monitor_->StopMonitor(); }
+    ~SoftKeyFixture() override { m_monitor->StopMonitor(); }
 
     // Registers the handler and opens the filter, as start-up does with the drivers present.
     void StartUp()
     {
-        ASSERT_TRUE(vhid_->ReopenVirtualDevice());
-        monitor_->AddProxy(exec_.get(), &keystead::softkeys::SoftKeyExecution::OnFilterKeyEvent);
-        ASSERT_TRUE(monitor_->OpenFilter());
+        ASSERT_TRUE(m_vhid->ReopenVirtualDevice());
+        m_monitor->AddProxy(m_exec.get(), &keystead::softkeys::SoftKeyExecution::OnFilterKeyEvent);
+        ASSERT_TRUE(m_monitor->OpenFilter());
     }
 
     void Assign(int keyCode, int kind, int value, int profile = 1)
@@ -88,35 +88,35 @@ protected:
         key.key_code = keyCode;
         key.macro_type = kind;
         key.macro_value = value;
-        ASSERT_GT(store_.SaveKeyAssignment(key), 0);
+        ASSERT_GT(m_store.SaveKeyAssignment(key), 0);
     }
 
     // A physical key press or release, and the monitor's reaction to it. Returns whether the filter
     // held the key back.
     bool Physical(int keyCode, bool pressed)
     {
-        const bool held = filter_->PressPhysicalKey(static_cast<uint16_t>(keyCode), pressed);
-        EXPECT_TRUE(filter_->WaitUntilHandled());
+        const bool held = m_filter->PressPhysicalKey(static_cast<uint16_t>(keyCode), pressed);
+        EXPECT_TRUE(m_filter->WaitUntilHandled());
         return held;
     }
 
     // Reports written since the last call.
     std::vector<platform::InjectionReport> TakeReports()
     {
-        auto r = device_->Reports();
-        device_->ClearReports();
+        auto r = m_device->Reports();
+        m_device->ClearReports();
         return r;
     }
 
-    DataStore store_;
-    keystead::base::SessionState session_;
-    RecordingHost host_;
-    RecordingClipboard clipboard_;
-    RecordingShell shell_;
-    platform::ManualClock clock_; // records the pauses instead of waiting
-    platform::SimulatedFilterDevice* filter_ = nullptr;
-    platform::SimulatedVirtualHidDevice* device_ = nullptr;
-    std::unique_ptr<keystead::softkeys::VHidev> vhid_;
-    std::unique_ptr<keystead::softkeys::FilterMonitor> monitor_;
-    std::unique_ptr<keystead::softkeys::SoftKeyExecution> exec_;
+    DataStore m_store;
+    keystead::base::SessionState m_session;
+    RecordingHost m_host;
+    RecordingClipboard m_clipboard;
+    RecordingShell m_shell;
+    platform::ManualClock m_clock; // records the pauses instead of waiting
+    platform::SimulatedFilterDevice* m_filter = nullptr;
+    platform::SimulatedVirtualHidDevice* m_device = nullptr;
+    std::unique_ptr<keystead::softkeys::VHidev> m_vhid;
+    std::unique_ptr<keystead::softkeys::FilterMonitor> m_monitor;
+    std::unique_ptr<keystead::softkeys::SoftKeyExecution> m_exec;
 };

@@ -63,42 +63,42 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             close(fds[0]);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             body(fds[1]);
             _exit(0);
         }
         close(fds[1]);
-        fd_ = fds[0];
+        m_fd = fds[0];
     }
     ~Child()
     {
         Kill();
-        if (fd_ >= 0)
-            close(fd_);
+        if (m_fd >= 0)
+            close(m_fd);
     }
-    bool Started() const { return pid_ > 0 && fd_ >= 0; }
+    bool Started() const { return m_pid > 0 && m_fd >= 0; }
 
     // The next report, or false when the child ended or kept silent for the timeout.
     bool Read(int& value, std::chrono::milliseconds timeout)
     {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(timeout.count())) != 1)
             return false;
-        return read(fd_, &value, sizeof value) == sizeof value;
+        return read(m_fd, &value, sizeof value) == sizeof value;
     }
 
     // Kills and reaps the child; true when the kill ended it (it did not stop by itself).
     bool Kill()
     {
-        if (pid_ <= 0)
+        if (m_pid <= 0)
             return false;
-        ::kill(pid_, SIGKILL);
+        ::kill(m_pid, SIGKILL);
         int status = 0;
-        const bool reaped = waitpid(pid_, &status, 0) == pid_;
-        pid_ = -1;
+        const bool reaped = waitpid(m_pid, &status, 0) == m_pid;
+        m_pid = -1;
         return reaped && WIFSIGNALED(status);
     }
 
@@ -111,8 +111,8 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
+    pid_t m_pid = -1;
+    int m_fd = -1;
 };
 
 void Report(int fd, int value)

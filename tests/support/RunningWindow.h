@@ -19,14 +19,14 @@ class RunningWindow {
 public:
     static constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
 
-    RunningWindow(std::string deviceName, std::string uiLog) : device_(std::move(deviceName)), uiLog_(std::move(uiLog)) {}
+    RunningWindow(std::string deviceName, std::string uiLog) : m_device(std::move(deviceName)), m_uiLog(std::move(uiLog)) {}
 
     // What earlier runs wrote is not the next run's.
-    void SkipWrittenLines() { seen_ = Lines().size(); }
+    void SkipWrittenLines() { m_seen = Lines().size(); }
 
     std::vector<std::string> Lines() const
     {
-        std::ifstream in(uiLog_);
+        std::ifstream in(m_uiLog);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
@@ -39,9 +39,9 @@ public:
         const auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
             const std::vector<std::string> lines = Lines();
-            for (size_t i = seen_; i < lines.size(); ++i)
+            for (size_t i = m_seen; i < lines.size(); ++i)
                 if (lines[i].rfind(prefix, 0) == 0) {
-                    seen_ = i + 1;
+                    m_seen = i + 1;
                     return true;
                 }
             if (!Running(pid))
@@ -53,7 +53,7 @@ public:
 
     bool Post(const std::vector<platform::ChannelMessage>& messages) const
     {
-        return platform::SendToInstance(platform::InstanceGuard::ChannelPathFor(device_), messages);
+        return platform::SendToInstance(platform::InstanceGuard::ChannelPathFor(m_device), messages);
     }
     bool Click(int x, int y) const
     {
@@ -83,9 +83,9 @@ public:
     }
 
 private:
-    std::string device_;
-    std::string uiLog_;
-    size_t seen_ = 0;
+    std::string m_device;
+    std::string m_uiLog;
+    size_t m_seen = 0;
 };
 
 } // namespace programrig

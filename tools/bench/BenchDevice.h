@@ -25,45 +25,45 @@ public:
     // onWritten(wall nanoseconds, writing thread's CPU nanoseconds), after each write returned.
     using Observer = void (*)(void* context, int64_t wall, int64_t cpu);
 
-    PipeDevice(Observer observer, void* context) : observer_(observer), context_(context)
+    PipeDevice(Observer observer, void* context) : m_observer(observer), m_context(context)
     {
         int fds[2] = {-1, -1};
         if (pipe2(fds, O_CLOEXEC) == 0) {
-            readEnd_ = fds[0];
-            writer_ = std::make_unique<platform::UinputVirtualDevice>(fds[1]);
-            drain_ = std::thread([this] {
+            m_readEnd = fds[0];
+            m_writer = std::make_unique<platform::UinputVirtualDevice>(fds[1]);
+            m_drain = std::thread([this] {
                 char buf[4096];
-                while (read(readEnd_, buf, sizeof(buf)) > 0) {
+                while (read(m_readEnd, buf, sizeof(buf)) > 0) {
                 }
             });
         }
     }
     ~PipeDevice() override
     {
-        writer_.reset();  // closes the write end: the drain sees the end
-        if (drain_.joinable())
-            drain_.join();
-        close(readEnd_);
+        m_writer.reset();  // closes the write end: the drain sees the end
+        if (m_drain.joinable())
+            m_drain.join();
+        close(m_readEnd);
     }
     PipeDevice(const PipeDevice&) = delete;
     PipeDevice& operator=(const PipeDevice&) = delete;
 
-    bool Find() override { return writer_ && writer_->Find(); }
+    bool Find() override { return m_writer && m_writer->Find(); }
     void Close() override {}
-    bool IsOpen() const override { return writer_ && writer_->IsOpen(); }
+    bool IsOpen() const override { return m_writer && m_writer->IsOpen(); }
     bool Write(const platform::InjectionReport& report) override
     {
-        const bool ok = writer_->Write(report);
-        observer_(context_, Nanos(CLOCK_MONOTONIC), Nanos(CLOCK_THREAD_CPUTIME_ID));
+        const bool ok = m_writer->Write(report);
+        m_observer(m_context, Nanos(CLOCK_MONOTONIC), Nanos(CLOCK_THREAD_CPUTIME_ID));
         return ok;
     }
 
 private:
-    Observer observer_;
-    void* context_;
-    int readEnd_ = -1;
-    std::unique_ptr<platform::UinputVirtualDevice> writer_;
-    std::thread drain_;
+    Observer m_observer;
+    void* m_context;
+    int m_readEnd = -1;
+    std::unique_ptr<platform::UinputVirtualDevice> m_writer;
+    std::thread m_drain;
 };
 
 inline double Percentile(std::vector<double> v, double p)

@@ -48,17 +48,17 @@ public:
     void Drain(const platform::AudioPacketSink& sink) override
     {
         std::vector<float> packet(2 * 1024);
-        for (int i = 0; i < 1024; ++i, ++t_) {
+        for (int i = 0; i < 1024; ++i, ++m_t) {
             double v = 0;
             for (double hz : {380.0, 1100.0, 2300.0, 3600.0, 5000.0})
-                v += 0.08 * std::sin(2 * std::numbers::pi * hz * t_ / 48000);
+                v += 0.08 * std::sin(2 * std::numbers::pi * hz * m_t / 48000);
             packet[2 * i] = packet[2 * i + 1] = float(v);
         }
         sink(packet, 1024);
     }
 
 private:
-    long t_ = 0;
+    long m_t = 0;
 };
 
 class Targets : public LayoutTargets {

@@ -1,14 +1,14 @@
 // Music and screen lighting as the user leaves them running, with a tone playing on a private
 // PulseAudio server (null sink) and a private 1920 × 1080 Xvfb screen.
-//   music_* and screen_*: this process running the analyser (66 frames a second) or the screen
+//   m_music* and m_screen*: this process running the analyser (66 frames a second) or the screen
 //   capture (60 a second) with the worker's key sampling; the span is the whole run of those
 //   threads, from their start to their stop.
-//   program_*_cpu: the whole program (the real executable, its window on the Xvfb screen, the
+//   m_program*_cpu: the whole program (the real executable, its window on the Xvfb screen, the
 //   simulated keyboard of the default model) on its lighting page with a static colour, and with
 //   music lighting, where that model gets the loudness of every captured packet; the span is
 //   10 s of each, after 5 s to settle. (The default model animates the music itself, so the
 //   program runs neither the analyser's full rate nor the screen capture for it; those are the
-//   music_* and screen_* figures.)
+//   m_music* and m_screen* figures.)
 // CPU is given as a percentage of one core. Prints "<figure>: <value> <unit>" lines.
 #include <fcntl.h>
 #include <signal.h>
@@ -237,7 +237,7 @@ double ProcessCpuSeconds(pid_t pid)
 // The running program, driven through its instance channel and followed through its UI log.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& home) : log_(home + "/ui.log")
+    explicit RunningProgram(const std::string& home) : m_log(home + "/ui.log")
     {
         const std::filesystem::path program =
             std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "keystead";
@@ -249,20 +249,20 @@ public:
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
         setenv("KEYSTEAD_DEVICE", "simulated:101:0", 1);
-        setenv("KEYSTEAD_UI_LOG", log_.c_str(), 1);
+        setenv("KEYSTEAD_UI_LOG", m_log.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        pid_ = Spawn({program.string()});
+        m_pid = Spawn({program.string()});
     }
     ~RunningProgram()
     {
         Send({{0x400 + 667, 0, 610}}); // the exit request
-        if (pid_ > 0)
-            waitpid(pid_, nullptr, 0);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
     }
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return m_pid; }
     bool LogHas(const std::string& prefix) const
     {
-        std::ifstream in(log_);
+        std::ifstream in(m_log);
         for (std::string line; std::getline(in, line);)
             if (line.rfind(prefix, 0) == 0)
                 return true;
@@ -285,8 +285,8 @@ private:
     {
         platform::SendToInstance(platform::InstanceGuard::ChannelPathFor("Keystead"), messages);
     }
-    std::string log_;
-    pid_t pid_ = -1;
+    std::string m_log;
+    pid_t m_pid = -1;
 };
 
 // CPU of the program over 10 s, after 5 s to settle, with effect `row` of the list chosen.
