@@ -58,7 +58,15 @@ constexpr ButtonSpec kButtons[] = {
 // The menu entries of a key, in their order: command and text.
 constexpr std::pair<int, int> kMenuEntries[] = {
     {KeyPage::kRestoreCommand, 201}, {KeyPage::kMacroCommand, 206},
-    {KeyPage::kShortcutCommand, 209}, {KeyPage::kDisableCommand, 202}};
+    {KeyPage::kShortcutCommand, 209}, {KeyPage::kLaunchCommand, 210},
+    {KeyPage::kWebCommand, 211}, {KeyPage::kTextCommand, 212},
+    {KeyPage::kProfileCommand, CustomKeyDlg::kSwitchProfileText}, {KeyPage::kDisableCommand, 202}};
+
+// The custom key dialog's mode for each command that opens it.
+constexpr std::pair<int, int> kDialogCommands[] = {
+    {KeyPage::kMacroCommand, CustomKeyDlg::kMacroMode}, {KeyPage::kShortcutCommand, CustomKeyDlg::kShortcutMode},
+    {KeyPage::kLaunchCommand, CustomKeyDlg::kLaunchMode}, {KeyPage::kWebCommand, CustomKeyDlg::kWebMode},
+    {KeyPage::kTextCommand, CustomKeyDlg::kTextMode}, {KeyPage::kProfileCommand, CustomKeyDlg::kProfileMode}};
 
 // Where the controls sit in the main window's client area: the picture across the top, the
 // profile list at the bottom left, the picker beside it.
@@ -275,13 +283,10 @@ void KeyPage::OnKeyMenuCommand(int command)
         m_parts->keys.ApplyKeyAssignment(record, CurrentProfileId(), m_selectedKey);
         m_picker->SetItemCheckByItemData(0, 0, 0);
         break;
-    case kMacroCommand:
-        OpenCustomKeyDialog(CustomKeyDlg::kMacroMode);
-        break;
-    case kShortcutCommand:
-        OpenCustomKeyDialog(CustomKeyDlg::kShortcutMode);
-        break;
     default:
+        for (const auto& [dialogCommand, mode] : kDialogCommands)
+            if (command == dialogCommand)
+                OpenCustomKeyDialog(mode);
         break;
     }
 }
@@ -289,7 +294,7 @@ void KeyPage::OnKeyMenuCommand(int command)
 void KeyPage::OpenCustomKeyDialog(int mode)
 {
     // The unassignable key never opens the menu, so it never reaches the dialog either.
-    CustomKeyDlg dialog(m_selectedKey, CurrentProfileId(), mode, m_store, m_host);
+    CustomKeyDlg dialog(m_selectedKey, CurrentProfileId(), mode, m_store, m_host, m_files);
     if (!dialog.Open(m_window))
         return;
     if (m_host.RunModal(dialog) == IDOK) {
@@ -335,6 +340,8 @@ void KeyPage::ShowKeyAssignments()
     if (m_parts)
         m_parts->keys.ShowKeyAssignments(CurrentProfileId());
 }
+
+bool KeyPage::SwitchProfile(int profileId) { return m_parts && m_parts->profiles.SelectProfile(profileId); }
 
 bool KeyPage::ExportMacro() { return m_parts && m_parts->dialogs.ExportMacro(); }
 

@@ -65,6 +65,10 @@ public:
     static constexpr int kDisableCommand = 607;
     static constexpr int kMacroCommand = 608;
     static constexpr int kShortcutCommand = 609;
+    static constexpr int kLaunchCommand = 610;
+    static constexpr int kWebCommand = 611;
+    static constexpr int kTextCommand = 612;
+    static constexpr int kProfileCommand = 613;
 
     // `window` owns the key menu and the custom key dialog; `macroList` is the macro page's list,
     // which an import appends to; the profile list keeps the current profile in `session`.
@@ -92,6 +96,9 @@ public:
     void ApplyKeyTable() override;
     // The current profile's keys on the picture again (a macro they play changed or went).
     void ShowKeyAssignments();
+    // Makes a profile current as choosing it in the profile list does (a key's profile switch);
+    // false when the list holds no such profile.
+    bool SwitchProfile(int profileId);
     // The macro page's file buttons: the selected macro of the macro list to a chosen file, and
     // a chosen file's macro appended to that list. Each says what went wrong.
     bool ExportMacro();

@@ -153,6 +153,14 @@ void ProfileManager::OnProfileListNotify(int code)
     }
 }
 
+bool ProfileManager::SelectProfile(int id)
+{
+    if (m_list.SetCurData(id) < 0)
+        return false;
+    OnProfileListNotify(static_cast<int>(Lumo::MN_CLICK));
+    return true;
+}
+
 void ProfileManager::AddImportedProfile(const std::wstring& name, int id)
 {
     const int index = m_list.AddString(name, id, kNoImage);

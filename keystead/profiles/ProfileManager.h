@@ -45,6 +45,9 @@ public:
     void BeginRenameProfile();
     // Notification 2 (selection) and 29 (in-place rename ended) of the list.
     void OnProfileListNotify(int code);
+    // Selects the profile in the list and activates it as a click on it does (a key that switches
+    // profiles); false when the list holds no such profile.
+    bool SelectProfile(int id);
 
     // Appends a profile made elsewhere (an import), selects it, marks it active and activates it.
     void AddImportedProfile(const std::wstring& name, int id);

@@ -6,6 +6,9 @@
 #include "lumo/MDialog.h"
 #include "platform/desktop/FileDialog.h"
 #include "shell/ProgramSoftKeys.h"
+#include "shell/UiLog.h"
+
+#include <string>
 
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LoadDeviceConfig;
@@ -22,7 +25,7 @@ ProgramKeyPage::ProgramKeyPage(Lumo::MDialog& window, base::SessionState& sessio
 {
 }
 
-ProgramKeyPage::~ProgramKeyPage() = default;
+ProgramKeyPage::~ProgramKeyPage() { m_softKeys.SetProfileSwitch(nullptr); }
 
 std::unique_ptr<keys::KeyPage> ProgramKeyPage::MakePage(ItemListView& macroList)
 {
@@ -30,6 +33,7 @@ std::unique_ptr<keys::KeyPage> ProgramKeyPage::MakePage(ItemListView& macroList)
     KeyTableSink& keyTable = *this;
     auto page = std::make_unique<keys::KeyPage>(m_window, m_softKeys.Store(), m_session, host, keyTable, *m_files, macroList);
     m_page = page.get();
+    m_softKeys.SetProfileSwitch([this](int profileId) { SwitchProfile(profileId); });
     return page;
 }
 
@@ -81,6 +85,12 @@ void ProgramKeyPage::ExportMacro()
 }
 
 bool ProgramKeyPage::ImportMacro() { return m_page && m_page->ImportMacro(); }
+
+void ProgramKeyPage::SwitchProfile(int profileId)
+{
+    if (m_page && m_page->SwitchProfile(profileId))
+        LogUi("profile " + std::to_string(profileId));
+}
 
 void ProgramKeyPage::MacrosChanged()
 {

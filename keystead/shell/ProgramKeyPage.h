@@ -42,6 +42,8 @@ public:
     bool ImportMacro();
     // A macro changed or went: the keys show it again and the execution takes the key table.
     void MacrosChanged();
+    // A key's profile switch: the profile becomes current as if chosen in the list.
+    void SwitchProfile(int profileId);
 
 private:
     // KeyPageHost

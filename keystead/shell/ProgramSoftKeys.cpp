@@ -6,6 +6,7 @@
 #include "lumo/MessageLoop.h"
 #include "lumo/Messages.h"
 #include "platform/input/KeyCapture.h"
+#include "shell/InstanceMessages.h"
 #include "softkeys/DriverInstaller.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
@@ -34,8 +35,9 @@ ProgramSoftKeys::~ProgramSoftKeys()
     ShutDown();
 }
 
-bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base::SessionState& session)
+bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base::SessionState& session, Lumo::HWND window)
 {
+    m_host.window = window;
     ProductConfig config;
     LoadProductConfig(configPath, config, {});
     // The store first: the pages work on it whether or not keys can be remapped.
@@ -84,6 +86,17 @@ void ProgramSoftKeys::RunKeyData(long long macroValue)
         m_execution->RunKeyOtherData(int(macroValue));
 }
 
+void ProgramSoftKeys::SetProfileSwitch(std::function<void(int profileId)> switchProfile)
+{
+    m_host.switchProfile = std::move(switchProfile);
+}
+
+// The window runs the row on its own thread, as it runs one that another program asks for.
+void ProgramSoftKeys::Host::PostKeyData(int macroValue)
+{
+    Lumo::PostMessageW(window, InstanceMessages::kRunKeyData, 0, Lumo::LPARAM(macroValue));
+}
+
 void ProgramSoftKeys::SetMacroQueue(std::function<void(int macroId)> queue)
 {
     std::lock_guard lock(m_host.queueLock);
@@ -93,6 +106,7 @@ void ProgramSoftKeys::SetMacroQueue(std::function<void(int macroId)> queue)
 void ProgramSoftKeys::ShutDown()
 {
     SetMacroQueue(nullptr);
+    m_host.switchProfile = nullptr;
     if (m_player)
         m_player->Stop();
     if (m_execution)

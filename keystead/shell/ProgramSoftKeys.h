@@ -24,17 +24,19 @@ public:
 
     // Finds the virtual device (installing the driver once when it is missing), opens the filter
     // and loads the key table of the session's profile. False (and nothing runs) when the
-    // virtual device is still missing. `session` is read
-    // until ShutDown.
-    bool Start(const std::wstring& configPath, const keystead::base::SessionState& session);
+    // virtual device is still missing. `session` is read until ShutDown; the keys of key data
+    // rows post their message 1092 to `window`.
+    bool Start(const std::wstring& configPath, const keystead::base::SessionState& session, Lumo::HWND window);
     // The store on the database of the model picked in the device list, and its key table.
     // False (the store as it was) when the product configuration has no keyboard of that type.
     bool LoadModel(const std::wstring& configPath, int deviceType);
     // The key table again from the current profile (after the store changed).
     void RefreshKeyTable();
-    // Runs the program, web address or text function of the key data row `macroValue`; rows of
-    // other kinds and unknown rows do nothing.
+    // Runs the program, web address, text or profile function of the key data row `macroValue`;
+    // rows of other kinds and unknown rows do nothing.
     void RunKeyData(long long macroValue);
+    // Where a key data row's profile switch goes (the key page); called on the UI thread.
+    void SetProfileSwitch(std::function<void(int profileId)> switchProfile);
     // Releases every injected key for good and empties the filter's key table. Idempotent.
     void ShutDown();
     // While on, every key of the keyboard is held back by the filter and posted to `window` as
@@ -53,12 +55,20 @@ private:
     struct Host : keystead::softkeys::HeadlessSoftKeyHost {
         std::mutex queueLock; // the monitor thread queues while the window sets the queue
         std::function<void(int)> queue;
+        std::function<void(int)> switchProfile;
+        Lumo::HWND window{}; // set before the monitor first runs
         void QueueMacro(int macroId) override
         {
             std::lock_guard lock(queueLock);
             if (queue)
                 queue(macroId);
         }
+        void SwitchProfile(int profileId) override
+        {
+            if (switchProfile)
+                switchProfile(profileId);
+        }
+        void PostKeyData(int macroValue) override;
     };
 
     DataStore m_store;

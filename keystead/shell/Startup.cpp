@@ -54,7 +54,7 @@ int KeysteadMain()
     window.SetPage(4, std::make_unique<keystead::shell::SettingsPage>(window));
     // The exit routine: nothing stays pressed or held back once the program has gone.
     // The soft keys read the window's session state until their ShutDown below.
-    window.SetSoftKeyHooks({[&softKeys, &window] { return softKeys.Start(ProductConfigPath(), window.State()); },
+    window.SetSoftKeyHooks({[&softKeys, &window] { return softKeys.Start(ProductConfigPath(), window.State(), window.GetSafeHwnd()); },
         [&softKeys] { softKeys.RefreshKeyTable(); }, [&softKeys] { softKeys.ShutDown(); },
         [&softKeys](long long macroValue) { softKeys.RunKeyData(macroValue); },
         [&softKeys](keystead::shell::DeviceSession& session) {

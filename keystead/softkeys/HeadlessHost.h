@@ -7,8 +7,8 @@
 #include <vector>
 
 // The surroundings of soft-key execution when no main window runs (simulator tools,
-// benchmarks, child processes of tests): profile 1, layer 0, macros and profile switches
-// dropped, no clipboard, nothing started.
+// benchmarks, child processes of tests): profile 1, layer 0, macros, key data rows and profile
+// switches dropped, no clipboard, nothing started.
 namespace keystead::softkeys {
 
 struct HeadlessSessionState : keystead::base::SessionState {
@@ -18,6 +18,7 @@ struct HeadlessSessionState : keystead::base::SessionState {
 struct HeadlessSoftKeyHost : SoftKeyHost {
     void QueueMacro(int) override {}
     void SwitchProfile(int) override {}
+    void PostKeyData(int) override {}
 };
 
 struct HeadlessClipboard : platform::Clipboard {

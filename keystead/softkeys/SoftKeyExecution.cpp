@@ -92,6 +92,7 @@ void SoftKeyExecution::RefreshKeyTable()
         m_store.GetLayerAssignments(m_session.ProfileId(), m_session.Layer(), assignments);
     }
     const platform::KeyTable table = BuildKeyTable(assignments, m_keyMap);
+    m_keyDataDown.clear();
     m_monitor.SendKeyTable(table);
 
     m_monitor.StopMonitor();
@@ -155,6 +156,17 @@ void SoftKeyExecution::Execute(const KeyMacroData& key, bool pressed)
         if (pressed)
             m_host.QueueMacro(key.macro_value);
         return;
+    case KeyKind::Launch:
+    case KeyKind::WebAddress:
+    case KeyKind::TypeText:
+    case KeyKind::SwitchProfile:
+        // A second press without a release between (the same key on two keyboards) starts
+        // nothing more: a program or a profile switch must not run twice for one press.
+        if (!pressed)
+            m_keyDataDown.erase(key.key_code);
+        else if (m_keyDataDown.insert(key.key_code).second)
+            m_host.PostKeyData(key.macro_value);
+        return;
     default:  // disabled and every other kind: the key is only held back
         return;
     }
@@ -168,7 +180,11 @@ void SoftKeyExecution::RunKeyOtherData(int macroValue)
     m_store.GetKeyOtherData(macroValue, desc, param, type);
     switch (type) {
     case KeyKind::Launch:
-        m_shell.Open(param);
+        // The desktop's opener shows an executable file instead of running it.
+        if (platform::IsExecutableFile(param))
+            m_shell.Start(param);
+        else
+            m_shell.Open(param);
         break;
     case KeyKind::WebAddress: {
         std::wstring address = desc;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 class DataStore;
@@ -25,6 +26,9 @@ public:
     virtual void QueueMacro(int macroId) = 0;
     // Makes the profile current and shows its assignments on the keyboard picture.
     virtual void SwitchProfile(int profileId) = 0;
+    // Asks the main window to run a key data row (program, web page, text, profile switch) on its
+    // own thread: message 1092 with the row's id. Called on the monitor thread.
+    virtual void PostKeyData(int macroValue) = 0;
 };
 
 // Carries out key functions on the PC: keeps the filter's key table in step with the current
@@ -75,6 +79,8 @@ private:
     platform::Shell& m_shell;
     platform::Clock& m_clock; // the pauses of shortcuts and typed text
     std::map<int, KeyMacroData> m_keyMap;
+    // Keys of key data rows that are down (monitor thread): a row runs once per press.
+    std::set<int> m_keyDataDown;
     KeySink m_sink; // changed only while the monitor is stopped
 };
 

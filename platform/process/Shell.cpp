@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -104,6 +105,14 @@ bool SystemShell::Start(const std::wstring& program, const std::vector<std::wstr
     if (path.find('/') == std::string::npos)
         path = "./" + path;
     return StartDetached(path, utf8);
+}
+
+bool IsExecutableFile(const std::wstring& path)
+{
+    const std::string file = ToUtf8(path);
+    struct stat info {};
+    return !file.empty() && file.find('\0') == std::string::npos && ::stat(file.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
 }
 
 Shell& GetSystemShell()

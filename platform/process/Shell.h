@@ -26,6 +26,9 @@ public:
 
 Shell& GetSystemShell();
 
+// True for a regular file (or a link to one) that this process may execute.
+bool IsExecutableFile(const std::wstring& path);
+
 // Starts a program in a new session with default signal handling and an empty signal
 // mask. A program name without '/' is searched along PATH. Returns the child's pid, or
 // -1 when the program could not be executed. The caller is responsible for reaping it.

@@ -3,6 +3,7 @@
 #include "PageRig.h"
 
 #include "keys/CustomKeyDlg.h"
+#include "lumo/MEdit.h"
 #include "keycodes/KeyFunction.h"
 #include "softkeys/Reports.h"
 
@@ -134,6 +135,57 @@ TEST_F(KeyPageTest, AShortcutAndAMacroThroughTheCustomKeyDialog)
     rig.RightClickKey(kEsc);
     rig.ChooseMenu(KeyPage::kMacroCommand);
     EXPECT_FALSE(rig.store.GetKeyAssignment(rig.page->CurrentProfileId(), 0, kEsc, row));
+}
+
+// The functions of key data rows through the key menu: a web page with its key tip, and a profile
+// switch that the key, once pressed, carries out as a click in the profile list does.
+TEST_F(KeyPageTest, KeyDataFunctionsThroughTheKeyMenu)
+{
+    rig.host.driveModal = [](MDialog& d) {
+        dynamic_cast<MEdit*>(d.GetControl(CustomKeyDlg::kKeyField))->SetEditText(L"example.org");
+        Press(d.GetSafeHwnd(), Centre(d.GetControl(CustomKeyDlg::kConfirm)->GetRect()));
+    };
+    rig.RightClickKey(kKeyA);
+    rig.ChooseMenu(KeyPage::kWebCommand);
+    EXPECT_EQ(rig.Stored(kKeyA).macro_type, KeyKind::WebAddress);
+    for (KEY_INFO* k : rig.Picture().GetKeyItems())
+        if (int(k->keyValue) == kKeyA) {
+            EXPECT_EQ(k->checked, 1);
+            EXPECT_EQ(k->tipText1, L"Open web page");
+            EXPECT_EQ(k->tipText2, L"example.org");
+        }
+
+    // Profile 2 holds Esc back; the dialog offers it first.
+    const int second = int(rig.List().GetItemData(1));
+    KeyMacroData esc;
+    esc.profile = second;
+    esc.key_code = kEsc;
+    esc.macro_type = KeyKind::Key;
+    esc.macro_value = kKeyB;
+    ASSERT_GT(rig.store.SaveKeyAssignment(esc), 0);
+    rig.host.driveModal = [](MDialog& d) {
+        Press(d.GetSafeHwnd(), Centre(d.GetControl(CustomKeyDlg::kConfirm)->GetRect()));
+    };
+    rig.RightClickKey(kKeyB);
+    rig.ChooseMenu(KeyPage::kProfileCommand);
+    const KeyMacroData row = rig.Stored(kKeyB);
+    EXPECT_EQ(row.macro_type, KeyKind::SwitchProfile);
+    EXPECT_EQ(rig.HeldBack(), (std::set<uint16_t>{kKeyA, kKeyB}));
+
+    EXPECT_TRUE(rig.Type(kKeyB).empty());
+    ASSERT_EQ(rig.softKeyHost.Posted(), std::vector<int>{row.macro_value});
+    rig.execution->RunKeyOtherData(row.macro_value); // as the main window runs message 1092
+    EXPECT_EQ(rig.page->CurrentProfileId(), second);
+    EXPECT_EQ(rig.List().GetCurSel(), 1);
+    EXPECT_EQ(rig.store.GetActiveProfile(), second);
+    EXPECT_EQ(rig.HeldBack(), (std::set<uint16_t>{kEsc}));
+    for (KEY_INFO* k : rig.Picture().GetKeyItems())
+        EXPECT_EQ(k->checked, int(k->keyValue) == kEsc ? 1 : 0) << "the picture shows profile 2";
+
+    // A row whose profile has gone changes nothing.
+    rig.execution->RunKeyOtherData(rig.store.AddKeyOtherData(L"Gone", L"99", KeyKind::SwitchProfile));
+    EXPECT_EQ(rig.page->CurrentProfileId(), second);
+    EXPECT_EQ(rig.List().GetCurSel(), 1);
 }
 
 TEST_F(KeyPageTest, TheFnKeyNeverGetsAFunction)

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace keypagetest {
 
@@ -90,9 +91,25 @@ public:
     }
 };
 
+// Key data rows asked for on the monitor thread are kept for the test, which runs them on its own
+// thread as the main window does; their profile switches go to the page.
 struct PageSoftKeyHost : keystead::softkeys::SoftKeyHost {
+    std::function<void(int)> switchProfile;
+    std::mutex lock;
+    std::vector<int> posted;
+
     void QueueMacro(int) override {}
-    void SwitchProfile(int) override {}
+    void SwitchProfile(int profileId) override { switchProfile(profileId); }
+    void PostKeyData(int macroValue) override
+    {
+        std::lock_guard guard(lock);
+        posted.push_back(macroValue);
+    }
+    std::vector<int> Posted()
+    {
+        std::lock_guard guard(lock);
+        return posted;
+    }
 };
 
 struct ExecutionSink : KeyTableSink {
@@ -147,6 +164,7 @@ public:
         execution = std::make_unique<keystead::softkeys::SoftKeyExecution>(*vhid, *monitor, store, device.session, softKeyHost, clipboard, shell,
                                                        keyPauses);
         sink.execution = execution.get();
+        softKeyHost.switchProfile = [this](int profileId) { page->SwitchProfile(profileId); };
         files = std::make_unique<platform::ScriptedFileDialog>(dir / "answers", dir / "chooser.log");
         page = std::make_unique<KeyPage>(window, store, device.session, host, sink, *files, macroList);
         window.onInit = [this](PageWindow& w, Rect client) {
@@ -250,7 +268,8 @@ inline void PageRig::ChooseMenu(int command)
     const HWND menu = page->KeyMenuWindow();
     ASSERT_TRUE(IsWindow(menu)) << "the key menu is open";
     const int commands[] = {KeyPage::kRestoreCommand, KeyPage::kMacroCommand, KeyPage::kShortcutCommand,
-                            KeyPage::kDisableCommand};
+                            KeyPage::kLaunchCommand,  KeyPage::kWebCommand,   KeyPage::kTextCommand,
+                            KeyPage::kProfileCommand, KeyPage::kDisableCommand};
     int row = 0;
     while (commands[row] != command)
         ++row;

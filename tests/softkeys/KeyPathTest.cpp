@@ -1,6 +1,10 @@
 #include "SoftKeyFixture.h"
 
 #include "keycodes/KeyFunction.h"
+#include "platform/text/TextCodec.h"
+#include "support/TestEnvironment.h"
+
+#include <filesystem>
 
 using keystead::softkeys::BuildKeyTable;
 using keystead::softkeys::DriverInstaller;
@@ -135,6 +139,29 @@ TEST_F(SoftKeyFixture, MacroKeyIsQueuedOnPressOnly)
     Physical(kKey, true);
     EXPECT_EQ(m_host.Queued(), (std::vector<int>{42, 42}));
     EXPECT_TRUE(TakeReports().empty());
+}
+
+// Kinds 8 to 11 run on the main window's thread: the key asks for its row once per press, on key
+// down, also when a second press arrives without a release between.
+TEST_F(SoftKeyFixture, KeyDataKeysAskTheWindowOncePerPress)
+{
+    const int kinds[] = {KeyKind::Launch, KeyKind::WebAddress, KeyKind::TypeText, KeyKind::SwitchProfile};
+    for (int i = 0; i < 4; ++i)
+        Assign(kKey + i, kinds[i], 100 + i);
+    StartUp();
+    m_exec->RefreshKeyTable();
+    TakeReports();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Physical(kKey + i, true));
+        EXPECT_TRUE(Physical(kKey + i, true));
+        EXPECT_EQ(m_host.Posted().size(), size_t(i + 1)) << "one request per press, at once";
+        EXPECT_TRUE(Physical(kKey + i, false));
+    }
+    EXPECT_EQ(m_host.Posted(), (std::vector<int>{100, 101, 102, 103}));
+    Physical(kKey, true);
+    EXPECT_EQ(m_host.Posted().back(), 100) << "the next press runs it again";
+    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_TRUE(m_shell.opened.empty()) << "nothing runs on the monitor thread";
 }
 
 TEST_F(SoftKeyFixture, KeysWithoutAssignmentOrOfOtherProfilesPassThrough)
@@ -319,8 +346,27 @@ TEST_P(OtherDataTest, MessageRunsTheRowsFunction)
     StartUp();
     m_exec->RunKeyOtherData(id);
     EXPECT_EQ(m_shell.opened, c.opened);
+    EXPECT_TRUE(m_shell.started.empty());
     EXPECT_EQ(m_host.switchedTo, c.switched);
     EXPECT_TRUE(TakeReports().empty());
+}
+
+// A program file runs by itself; the desktop's opener would only show it. Files that cannot be
+// executed and folders still go to the opener.
+TEST_F(SoftKeyFixture, LaunchRunsAnExecutableFileAndOpensEverythingElse)
+{
+    testenv::TempFolder dir;
+    const std::string program = dir / "tool", document = dir / "notes.txt";
+    testenv::WriteFile(program, "#!/bin/sh\n");
+    testenv::WriteFile(document, "notes\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::wstring wide = platform::FromUtf8(program), doc = platform::FromUtf8(document),
+                       folder = platform::FromUtf8(dir.Path());
+    StartUp();
+    for (const std::wstring& target : {wide, doc, folder})
+        m_exec->RunKeyOtherData(m_store.AddKeyOtherData(L"x", target, KeyKind::Launch));
+    EXPECT_EQ(m_shell.started, std::vector<std::wstring>{wide});
+    EXPECT_EQ(m_shell.opened, (std::vector<std::wstring>{doc, folder}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,11 @@ public:
         queued.push_back(macroId);
     }
     void SwitchProfile(int profileId) override { switchedTo.push_back(profileId); }
+    void PostKeyData(int macroValue) override
+    {
+        std::lock_guard lock(mutex);
+        posted.push_back(macroValue);
+    }
 
     std::vector<int> Queued()
     {
@@ -27,8 +32,15 @@ public:
         return queued;
     }
 
+    std::vector<int> Posted()
+    {
+        std::lock_guard lock(mutex);
+        return posted;
+    }
+
     std::mutex mutex;
     std::vector<int> queued;
+    std::vector<int> posted;
     std::vector<int> switchedTo;
 };
 
@@ -50,8 +62,13 @@ public:
         opened.push_back(target);
         return true;
     }
-    bool Start(const std::wstring&, const std::vector<std::wstring>&) override { return false; }
+    bool Start(const std::wstring& program, const std::vector<std::wstring>&) override
+    {
+        started.push_back(program);
+        return true;
+    }
     std::vector<std::wstring> opened;
+    std::vector<std::wstring> started;
 };
 
 // The whole key path on simulated devices: store -> key table -> filter -> monitor thread ->

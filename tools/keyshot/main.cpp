@@ -1,12 +1,14 @@
-// keystead_keyshot <language id> <page.png> [<dialog.png>]: the main window on its key page, on
-// a fresh store in a temporary folder: three profiles, a few keys assigned
+// keystead_keyshot <language id> <page.png> [<dialog.png> [<mode>]]: the main window on its key
+// page, on a fresh store in a temporary folder: three profiles, a few keys assigned
 // (a key, a media key, a shortcut, a disabled key), a key selected. With a second path, the
-// custom key dialog opened over it in shortcut mode. Writes what each window shows.
+// custom key dialog opened over it in the mode given (shortcut mode without one), its field
+// filled with an example. Writes what each window shows.
 #include "devicedesc/DeviceConfig.h"
 #include "keys/CustomKeyDlg.h"
 #include "keys/KeyPage.h"
 #include "keys/KeyPictureTargets.h"
 #include "lumo/KeyFuncControl.h"
+#include "lumo/MEdit.h"
 #include "lumo/KeyboardCtrl.h"
 #include "lumo/MPanel.h"
 #include "lumo/MRender.h"
@@ -72,14 +74,31 @@ void Save(PaintManager& pm, Rect client, const std::wstring& path)
         MRender::SaveBitmapToFile(*picture, path);
 }
 
+// What the field of each mode that has one shows in the picture.
+const wchar_t* ExampleEntry(int mode)
+{
+    switch (mode) {
+    case CustomKeyDlg::kLaunchMode: return L"/usr/bin/gnome-calculator";
+    case CustomKeyDlg::kWebMode: return L"www.example.com";
+    case CustomKeyDlg::kTextMode: return L"Best regards, 王小明";
+    default: return L"";
+    }
+}
+
 // A custom key dialog that saves its picture once shown, then closes.
 class ShotKeyDlg : public CustomKeyDlg {
 public:
-    using CustomKeyDlg::CustomKeyDlg;
+    ShotKeyDlg(int keyCode, int profile, int mode, DataStore& store, keystead::keys::PagePrompts& prompts,
+               platform::FileDialog& files)
+        : CustomKeyDlg(keyCode, profile, mode, store, prompts, files), m_shotMode(mode)
+    {
+    }
     std::wstring shotPath;
     int OnInitDialog() override
     {
         CustomKeyDlg::OnInitDialog();
+        if (auto* field = dynamic_cast<MEdit*>(GetControl(kKeyField)))
+            field->SetEditText(ExampleEntry(m_shotMode));
         SetTimer(kShotTimer, 800);
         return 1;
     }
@@ -91,6 +110,9 @@ public:
         Save(m_pm, GetClientRect(), shotPath);
         DoCancel();
     }
+
+private:
+    int m_shotMode;
 };
 
 // The main window with the key page on its tab, shown as the program shows it.
@@ -103,6 +125,7 @@ public:
     NoChooser chooser;
     KeyPage* page = nullptr;
     std::wstring pageShot, dialogShot;
+    int dialogMode = CustomKeyDlg::kShortcutMode;
 
     ShotWindow()
     {
@@ -147,7 +170,7 @@ public:
         PointAt(0x39); // the pointer rests on the selected key, wherever the desktop had it
         Save(m_pm, GetClientRect(), pageShot);
         if (!dialogShot.empty()) {
-            ShotKeyDlg dialog(0x39, page->CurrentProfileId(), CustomKeyDlg::kShortcutMode, store, host);
+            ShotKeyDlg dialog(0x39, page->CurrentProfileId(), dialogMode, store, host, chooser);
             dialog.shotPath = dialogShot;
             if (dialog.Open(*this))
                 dialog.ShowModal();
@@ -200,7 +223,7 @@ private:
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <language id> <page.png> [<dialog.png>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <language id> <page.png> [<dialog.png> [<mode>]]\n", argv[0]);
         return 2;
     }
     char folder[] = "/tmp/keystead-keyshot-XXXXXX";
@@ -212,6 +235,8 @@ int main(int argc, char** argv)
     window.pageShot = platform::FromUtf8(argv[2]);
     if (argc > 3)
         window.dialogShot = platform::FromUtf8(argv[3]);
+    if (argc > 4)
+        window.dialogMode = std::atoi(argv[4]);
     int rc = 1;
     if (window.store.OpenDatabaseFile(platform::FromUtf8(std::string(folder) + "/shot.db")) &&
         window.Create(HWND{}, L"Keystead", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
