@@ -74,7 +74,11 @@ void ProgramKeyPage::QueueProfileUpload()
         m_uploadProfile();
 }
 
-int ProgramKeyPage::RunModal(Lumo::MDialog& dialog) { return dialog.ShowModal(); }
+int ProgramKeyPage::RunModal(Lumo::MDialog& dialog)
+{
+    LogUi("prompt", dialog.GetWindowTextW());
+    return dialog.ShowModal();
+}
 
 void ProgramKeyPage::RefreshKeyTable(int, const std::vector<KeyMacroData>&) { m_softKeys.RefreshKeyTable(); }
 

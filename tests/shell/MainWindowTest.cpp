@@ -5,6 +5,7 @@
 #include "base/AppPaths.h"
 #include "desktop/SessionBus.h"
 #include "keycodes/KeyFunction.h"
+#include "keys/KeyPage.h"
 #include "store/DataStore.h"
 #include "support/FilterKeys.h"
 #include "support/RunningWindow.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -256,6 +258,89 @@ TEST_F(MainWindowTest, KeyPageChangesReachTheKeyTableAndTheKeyboard)
 
     ASSERT_TRUE(RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// Whether the filter's last key table holds the key back (its 4-byte entry: code, 7, 2).
+bool TableHolds(const std::string& filterLog, int usage)
+{
+    const auto controls = softkeylog::Read(filterLog).controls;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        if (it->rfind("22a000 ", 0) != 0 || it->size() != 7 + 2048)
+            continue;
+        char entry[9];
+        std::snprintf(entry, sizeof entry, "%02x%02x0702", usage & 0xFF, usage >> 8);
+        for (size_t at = 7; at < it->size(); at += 8)
+            if (it->compare(at, 8, entry) == 0)
+                return true;
+        return false;
+    }
+    return false;
+}
+
+// Keys given a program and a profile switch through the key menu's commands and the custom key
+// dialog of the running program: pressed on the simulated keyboard, the program file runs by
+// itself (not through the desktop's opener) and the profile switch makes profile 2 current in
+// the key table and in the store, as a click in the profile list does.
+TEST_F(MainWindowTest, KeysSetUpInTheDialogLaunchAProgramAndSwitchProfile)
+{
+    constexpr int kQ = 0x14, kW = 0x1A, kE = 0x08, kZ = 0x1D;
+    {
+        testenv::ScopedDeviceName name(L"Window Board");
+        DataStore store;
+        ASSERT_TRUE(store.OpenDeviceDatabase(GetUserDataDir(), L"Win K"));
+        KeyMacroData w; // profile 2 (the second of the three a fresh store gets): W types Z
+        w.profile = 2;
+        w.key_code = kW;
+        w.macro_type = KeyKind::Key;
+        w.macro_value = kZ;
+        ASSERT_GT(store.SaveKeyAssignment(w), 0);
+    }
+    const std::string bin = m_user.Root() / "bin", opened = m_user.Root() / "opened", ran = m_user.Root() / "ran";
+    const std::string program = m_user.Root() / "tool";
+    fs::create_directories(bin);
+    testenv::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
+    testenv::WriteFile(program, "#!/bin/sh\necho ran >> '" + ran + "'\n");
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    fs::permissions(program, fs::perms::owner_all);
+    const char* systemPath = std::getenv("PATH");
+    testenv::ScopedEnv path{"PATH", bin + ":" + (systemPath ? systemPath : "/usr/bin:/bin")};
+    testenv::WriteFile(m_user.Root() / "answers", program + "\n");
+    testenv::ScopedEnv answers{"KEYSTEAD_FILE_DIALOG_ANSWERS", m_user.Root() / "answers"};
+    const std::string filterLog = m_user.Root() / "filter.log";
+
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+    // Once a tab click is taken the worker has reloaded the pages after the connection.
+    ASSERT_TRUE(m_window.SelectTab(2, "tab 2 Macros", pid));
+    ASSERT_TRUE(m_window.SelectTab(1, "tab 1 Keys", pid));
+
+    // The dialog (660 x 360) sits in the middle of the window: its confirm button at 640, 500,
+    // the browse button of the launch mode at 892, 394. Keys of the picture: Q 254, E 346 (y 278).
+    const auto assign = [&](int x, int command, const std::function<void()>& inDialog) {
+        EXPECT_TRUE(Click(x, 278));
+        EXPECT_TRUE(Post({{keystead::keys::KeyPage::kKeyMenuMessage, 0, command}}));
+        ASSERT_TRUE(WaitForLine("prompt CustomKeyDlg", pid));
+        inDialog();
+        EXPECT_TRUE(Click(640, 500));
+    };
+    assign(346, keystead::keys::KeyPage::kLaunchCommand, [&] { EXPECT_TRUE(Click(892, 394)); });
+    ASSERT_TRUE(WaitUntil([&] { return TableHolds(filterLog, kE); })) << "the launch key is not in the key table";
+    EXPECT_TRUE(KeyHeld(kE));
+    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(ran).value_or("") == "ran\n"; })) << "the program did not run";
+
+    assign(254, keystead::keys::KeyPage::kProfileCommand, [] {});
+    ASSERT_TRUE(WaitUntil([&] { return TableHolds(filterLog, kQ); })) << "the switch key is not in the key table";
+    EXPECT_TRUE(KeyHeld(kQ));
+    EXPECT_TRUE(WaitForLine("profile 2", pid));
+    EXPECT_TRUE(WaitUntil([&] { return TableHolds(filterLog, kW) && !TableHolds(filterLog, kQ); }));
+
+    ASSERT_TRUE(RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_FALSE(testenv::ReadFile(opened).has_value()) << "nothing went to the desktop's opener";
+    testenv::ScopedDeviceName name(L"Window Board");
+    DataStore store;
+    ASSERT_TRUE(store.OpenDeviceDatabase(GetUserDataDir(), L"Win K"));
+    EXPECT_EQ(store.GetActiveProfile(), 2) << "the switch is remembered as a click in the list is";
 }
 
 // Without the virtual device the driver is installed first (through pkexec unless the program
