@@ -20,6 +20,7 @@ LiveLighting::LiveLighting(device::DeviceLink& link, AudioOpener openAudio, Scre
         m_openAudio = [] { return std::make_unique<platform::PulseLoopback>(); };
     if (!m_openScreen)
         m_openScreen = platform::OpenX11ScreenCapture;
+    m_level.SetListening(false); // no music effect in view yet
 }
 
 LiveLighting::~LiveLighting()
@@ -124,6 +125,7 @@ void LiveLighting::SetPageShown(bool shown)
 void LiveLighting::UpdateFlags()
 {
     const int effect = m_effect;
+    m_level.SetListening((effect & Func::Music) && m_pageShown);
     const bool sampled = m_pageShown && !m_familyB;
     if (m_analyser)
         m_analyser->SetMusicOn((effect & Func::Music) && sampled);

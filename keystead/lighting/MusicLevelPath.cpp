@@ -26,6 +26,11 @@ void MusicLevelPath::Stop()
     m_capture->Stop();
 }
 
+void MusicLevelPath::SetListening(bool listening)
+{
+    m_capture->SetPaused(!listening);
+}
+
 void MusicLevelPath::SetInterval(int ms)
 {
     if (ms != 0)

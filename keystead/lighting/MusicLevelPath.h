@@ -38,6 +38,8 @@ public:
     // ever sent).
     bool Start();
     void Stop();
+    // Whether the gate can open: while it cannot, the capture rests (no polling, no packets).
+    void SetListening(bool listening);
 
     void SetPattern(int pattern) { m_pattern = pattern; }
     void SetSensitivity(int position) { m_sensitivity = position; }

@@ -20,7 +20,7 @@ void ScreenLight::Start(int columns, int rows)
             if (m_active)
                 CaptureOnce();
         },
-        [this] { return m_active ? kCaptureMicros : std::int64_t(kIdleMs) * 1000; });
+        [this] { return m_active ? kCaptureMicros : 0; });
 }
 
 void ScreenLight::Stop()

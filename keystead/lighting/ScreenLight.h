@@ -9,7 +9,7 @@
 
 // Screen-colour lighting: a thread of its own captures the screen while the effect is shown,
 // one capture per worker cycle (60 a second) rather than back to back, and keeps the colour of
-// every key-grid cell for the worker to sample.
+// every key-grid cell for the worker to sample. Otherwise the thread sleeps until shown.
 namespace keystead::lighting {
 
 inline constexpr int kMaxGridColumns = 32;
@@ -18,7 +18,6 @@ inline constexpr int kMaxGridRows = 8;
 class ScreenLight {
 public:
     static constexpr std::int64_t kCaptureMicros = 16667;
-    static constexpr int kIdleMs = 1000;
 
     // `capture` may be null (no display): nothing is captured and the cells stay black.
     explicit ScreenLight(platform::ScreenCapture* capture);

@@ -6,7 +6,11 @@
 
 namespace keystead::lighting {
 
-Visualizer::Visualizer(platform::AudioLoopback* source) : m_source(source) {}
+Visualizer::Visualizer(platform::AudioLoopback* source) : m_source(source)
+{
+    if (m_source)
+        m_source->SetPaused(true);
+}
 
 Visualizer::~Visualizer()
 {
@@ -28,13 +32,15 @@ MusicSettings Visualizer::Settings() const
 void Visualizer::SetMusicOn(bool on)
 {
     m_musicOn = on;
+    if (m_source)
+        m_source->SetPaused(!on);
     m_thread.Wake(); // leave the idle wait at once
 }
 
 void Visualizer::Start()
 {
     m_thread.Start([this] { RenderFrame(); },
-        [this] { return std::int64_t(m_musicOn ? kFrameMs : kIdleMs) * 1000; });
+        [this] { return m_musicOn ? std::int64_t(kFrameMs) * 1000 : 0; });
 }
 
 void Visualizer::Stop()

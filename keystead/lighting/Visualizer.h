@@ -14,7 +14,8 @@ class AudioLoopback;
 }
 
 // The music analyser: turns the captured sound into a spectrum and draws a 256 × 64 frame of
-// bars over a background, every 15 ms while music lighting is on (every 500 ms otherwise).
+// bars over a background, every 15 ms while music lighting is on. Otherwise nobody samples the
+// frame: the render thread sleeps and the capture rests until music lighting comes on again.
 // Frames are double-buffered: the render thread draws into one buffer and publishes it; key
 // sampling reads the published one.
 namespace keystead::lighting {
@@ -34,7 +35,6 @@ struct ImagePoint {
 class Visualizer {
 public:
     static constexpr int kFrameMs = 15;
-    static constexpr int kIdleMs = 500;
     static constexpr double kHueSpeed = 500;
 
     // `source` may be null (nothing to capture: the levels decay to 0).
@@ -46,7 +46,7 @@ public:
     // Settings from the music layer; safe from any thread (they take effect at the next frame).
     void SetSettings(const MusicSettings& settings);
     MusicSettings Settings() const;
-    // Music lighting shown: frames every 15 ms instead of 500 ms.
+    // Music lighting shown: frames every 15 ms; off, none, and the capture pauses.
     void SetMusicOn(bool on);
     bool MusicOn() const { return m_musicOn; }
 

@@ -214,7 +214,11 @@ public:
     void WaitEvents(int timeoutMs) override
     {
         if (m_videoReady) {
-            SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? 1000 : timeoutMs);
+            // Wake() pushes an event, so an endless wait ends with it: no need to look every so often.
+            if (timeoutMs < 0)
+                SDL_WaitEvent(nullptr);
+            else
+                SDL_WaitEventTimeout(nullptr, timeoutMs);
             return;
         }
         std::unique_lock lock(m_lock);

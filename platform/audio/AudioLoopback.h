@@ -19,6 +19,9 @@ public:
     virtual void Stop() = 0;
     // Hands every packet queued since the last call to `sink`, oldest first, and forgets them.
     virtual void Drain(const AudioPacketSink& sink) = 0;
+    // Nobody reads the packets for now: a source whose capture costs something rests (and
+    // queues nothing) until resumed. Kept across Stop and Start.
+    virtual void SetPaused(bool) {}
 };
 
 } // namespace platform

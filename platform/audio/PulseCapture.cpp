@@ -50,8 +50,13 @@ struct PulseCallbacks {
     {
         // A sink that went away: capture stops until the server names a default sink again.
         auto* capture = static_cast<PulseCapture*>(self);
-        if (s == capture->m_stream && pa_stream_get_state(s) == PA_STREAM_FAILED)
+        if (s != capture->m_stream)
+            return;
+        const pa_stream_state_t state = pa_stream_get_state(s);
+        if (state == PA_STREAM_FAILED)
             capture->CloseStream();
+        else if (state == PA_STREAM_READY)
+            capture->ApplyPause(); // a pause asked for while the stream was connecting
     }
 };
 
@@ -125,9 +130,35 @@ void PulseCapture::Stop()
     m_loop = nullptr;
     m_sink.clear();
     std::lock_guard lock(m_queueMutex);
+    ClearQueue();
+    m_capturedSink.clear();
+}
+
+void PulseCapture::SetPaused(bool paused)
+{
+    m_paused = paused;
+    if (m_loop) {
+        LoopLock lock(m_loop);
+        ApplyPause();
+    }
+    if (paused) {
+        std::lock_guard lock(m_queueMutex);
+        ClearQueue();
+    }
+}
+
+void PulseCapture::ApplyPause()
+{
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY)
+        Unref(pa_stream_cork(m_stream, m_paused ? 1 : 0, nullptr, nullptr));
+}
+
+void PulseCapture::ClearQueue()
+{
+    for (Packet& p : m_queue)
+        m_spare.push_back(std::move(p));
     m_queue.clear();
     m_queuedBytes = 0;
-    m_capturedSink.clear();
 }
 
 void PulseCapture::AskServerInfo()
@@ -156,7 +187,8 @@ void PulseCapture::OnDefaultDeviceChanged(const std::string& sink)
     attr.maxlength = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(pa_usec_to_bytes(10000, &spec)); // 10 ms packets
     const std::string monitor = sink + ".monitor";
-    if (pa_stream_connect_record(m_stream, monitor.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
+    if (pa_stream_connect_record(m_stream, monitor.c_str(), &attr, flags) < 0) {
         CloseStream();
         return;
     }
@@ -171,15 +203,23 @@ void PulseCapture::ReadStream()
         std::size_t bytes = 0;
         if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0)
             return;
-        if (data) { // a hole (no data) is dropped
+        if (data && !m_paused) { // a hole (no data), or what came after a pause, is dropped
             const auto* p = static_cast<const std::uint8_t*>(data);
             std::lock_guard lock(m_queueMutex);
-            m_queue.emplace_back(p, p + bytes);
-            m_queuedBytes += bytes;
-            while (m_queuedBytes > kMaxQueuedBytes && !m_queue.empty()) { // nobody drains: keep the newest
-                m_queuedBytes -= m_queue.front().size();
-                m_queue.pop_front();
+            Packet packet;
+            if (!m_spare.empty()) {
+                packet = std::move(m_spare.back());
+                m_spare.pop_back();
             }
+            packet.assign(p, p + bytes);
+            m_queue.push_back(std::move(packet));
+            m_queuedBytes += bytes;
+            std::size_t dropped = 0; // nobody drains: keep the newest
+            while (m_queuedBytes > kMaxQueuedBytes && dropped < m_queue.size()) {
+                m_queuedBytes -= m_queue[dropped].size();
+                m_spare.push_back(std::move(m_queue[dropped++]));
+            }
+            m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(dropped));
         }
         pa_stream_drop(m_stream);
     }
@@ -200,14 +240,17 @@ void PulseCapture::CloseStream()
 
 void PulseCapture::Drain(const std::function<void(std::span<const std::uint8_t>)>& take)
 {
-    std::deque<std::vector<std::uint8_t>> packets;
     {
         std::lock_guard lock(m_queueMutex);
-        packets.swap(m_queue);
+        m_draining.swap(m_queue);
         m_queuedBytes = 0;
     }
-    for (const auto& p : packets)
+    for (const Packet& p : m_draining)
         take(p);
+    std::lock_guard lock(m_queueMutex);
+    for (Packet& p : m_draining)
+        m_spare.push_back(std::move(p));
+    m_draining.clear();
 }
 
 std::string PulseCapture::CapturedSink() const

@@ -1,6 +1,6 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -29,7 +29,11 @@ public:
     // Connects to the server and starts capture; false when there is no server.
     bool Start();
     void Stop();
-    // Every queued packet's bytes, oldest first; then the queue is empty.
+    // Corks (or resumes) the stream, now and for the streams of later sinks; pausing drops the
+    // queued packets. Any thread but libpulse's own.
+    void SetPaused(bool paused);
+    bool Paused() const { return m_paused; }
+    // Every queued packet's bytes, oldest first; then the queue is empty. One thread drains.
     void Drain(const std::function<void(std::span<const std::uint8_t>)>& take);
     // The sink whose monitor is captured ("" while none).
     std::string CapturedSink() const;
@@ -42,6 +46,8 @@ private:
     void OnDefaultDeviceChanged(const std::string& sink);
     void ReadStream();
     void CloseStream();
+    void ApplyPause(); // with the mainloop locked
+    void ClearQueue(); // with m_queueMutex held
 
     Format m_format;
     std::string m_streamName;
@@ -49,8 +55,12 @@ private:
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     std::string m_sink;          // under the mainloop lock
+    std::atomic<bool> m_paused{false};
+    using Packet = std::vector<std::uint8_t>;
     mutable std::mutex m_queueMutex;
-    std::deque<std::vector<std::uint8_t>> m_queue;
+    std::vector<Packet> m_queue;
+    std::vector<Packet> m_spare;   // drained packets whose buffers the next ones reuse
+    std::vector<Packet> m_draining; // the drainer's packets, outside the lock
     std::size_t m_queuedBytes = 0;
     std::string m_capturedSink;  // under m_queueMutex
 };

@@ -7,11 +7,10 @@ namespace platform {
 
 void PulseLoopback::Drain(const AudioPacketSink& sink)
 {
-    std::vector<float> values;
     m_capture.Drain([&](std::span<const std::uint8_t> bytes) {
-        values.resize(bytes.size() / sizeof(float));
-        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-        sink(values, std::uint32_t(values.size() / m_capture.Channels()));
+        m_values.resize(bytes.size() / sizeof(float));
+        std::memcpy(m_values.data(), bytes.data(), m_values.size() * sizeof(float));
+        sink(m_values, std::uint32_t(m_values.size() / m_capture.Channels()));
     });
 }
 
@@ -30,8 +29,16 @@ bool AudioLevelCapture::Start(DataCallback data)
         return false;
     m_data = std::move(data);
     m_running = true;
-    m_thread.Start([this] { Poll(); }, [this] { return std::int64_t(m_intervalMs) * 1000; });
+    m_thread.Start([this] { Poll(); },
+        [this] { return m_capture.Paused() ? std::int64_t(0) : std::int64_t(m_intervalMs) * 1000; });
     return true;
+}
+
+void AudioLevelCapture::SetPaused(bool paused)
+{
+    m_capture.SetPaused(paused);
+    if (!paused)
+        m_thread.Wake();
 }
 
 void AudioLevelCapture::Stop()
@@ -51,6 +58,8 @@ void AudioLevelCapture::SetInterval(int ms)
 
 void AudioLevelCapture::Poll()
 {
+    if (m_capture.Paused())
+        return;
     bool any = false;
     m_capture.Drain([&](std::span<const std::uint8_t> bytes) {
         m_samples.resize(bytes.size() / sizeof(std::int16_t));

@@ -18,10 +18,12 @@ public:
     bool Start() override { return m_capture.Start(); }
     void Stop() override { m_capture.Stop(); }
     void Drain(const AudioPacketSink& sink) override;
+    void SetPaused(bool paused) override { m_capture.SetPaused(paused); }
     PulseCapture& Capture() { return m_capture; }
 
 private:
     PulseCapture m_capture;
+    std::vector<float> m_values; // the packet being handed over, aligned for floats
 };
 
 // The loudness path: a capture of its own (16-bit PCM) and a thread that, every interval,
@@ -39,6 +41,9 @@ public:
     // Starts capture and the polling thread; false (and no thread) when there is no server.
     bool Start(DataCallback data);
     void Stop();
+    // Paused, the capture is corked and the polling thread sleeps until resumed; nothing reaches
+    // the callback meanwhile. Kept across Stop and Start.
+    void SetPaused(bool paused);
     // 33, 66 or 99 ms; other values below 1 are ignored.
     void SetInterval(int ms);
     int Interval() const { return m_intervalMs; }

@@ -89,7 +89,8 @@ public:
     {
         if (m_thread.joinable()) {
             m_stopping = true;
-            // Wakes the poll at once; should the write fail, the poll's timeout ends the loop.
+            // Wakes the poll at once. Adding one to an eventfd fails only near the counter's
+            // end, which nothing else approaches; the join would otherwise wait for the next event.
             const std::uint64_t one = 1;
             const bool woken = write(m_stopFd, &one, sizeof one) == sizeof one;
             static_cast<void>(woken);
@@ -104,7 +105,8 @@ private:
         const int monitorFd = udev_monitor_get_fd(m_monitor);
         while (!m_stopping) {
             pollfd fds[2] = {{monitorFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-            if (poll(fds, 2, 500) <= 0 || (fds[1].revents & POLLIN))
+            // The stop descriptor ends the wait: no timeout needed to look at m_stopping.
+            if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN))
                 continue;
             if (!(fds[0].revents & POLLIN))
                 continue;

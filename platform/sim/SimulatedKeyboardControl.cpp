@@ -221,7 +221,7 @@ void SimulatedKeyboardControl::Stop()
         m_stopping = true;
         const std::uint64_t one = 1;
         const bool woken = write(m_stopFd, &one, sizeof one) == sizeof one;
-        static_cast<void>(woken); // the poll timeout ends the loop otherwise
+        static_cast<void>(woken); // adding one to an eventfd fails only near the counter's end
         m_thread.join();
     }
     if (m_listenFd >= 0)
@@ -238,7 +238,8 @@ void SimulatedKeyboardControl::Serve()
 {
     while (!m_stopping) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-        if (poll(fds, 2, 500) <= 0 || (fds[1].revents & POLLIN) || !(fds[0].revents & POLLIN))
+        // The stop descriptor ends the wait, so it needs no timeout (no wake-ups while idle).
+        if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN) || !(fds[0].revents & POLLIN))
             continue;
         const int client = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

@@ -1,7 +1,9 @@
 #include "platform/time/Clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace platform {
@@ -22,7 +24,11 @@ public:
     }
     void SleepUntilMicros(std::int64_t micros) override
     {
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(micros)));
+        // One absolute sleep on the clock NowMicros reads (steady_clock is CLOCK_MONOTONIC):
+        // no reading of the time around it, and no drift when the sleep starts late.
+        const timespec until{time_t(micros / 1000000), long(micros % 1000000) * 1000};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
     }
 };
 

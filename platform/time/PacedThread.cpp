@@ -47,13 +47,19 @@ void PacedThread::Run()
     while (m_running) {
         lock.unlock();
         m_step();
-        const auto period = std::chrono::microseconds(m_period());
+        const std::int64_t micros = m_period();
         lock.lock();
-        deadline += period;
-        const auto now = Clock::now();
-        if (deadline < now)
-            deadline = now; // a late step: no burst of steps to catch up
-        m_wake.wait_until(lock, deadline, [this] { return !m_running || m_woken; });
+        const auto woken = [this] { return !m_running || m_woken; };
+        if (micros <= 0) {
+            m_wake.wait(lock, woken); // parked: nothing to do until the owner says so
+            deadline = Clock::now();
+        } else {
+            deadline += std::chrono::microseconds(micros);
+            const auto now = Clock::now();
+            if (deadline < now)
+                deadline = now; // a late step: no burst of steps to catch up
+            m_wake.wait_until(lock, deadline, woken);
+        }
         if (m_woken) {
             m_woken = false;
             deadline = Clock::now();

@@ -7,13 +7,14 @@
 
 // A thread that runs one step on a grid of absolute deadlines (the next one a period after the
 // last, whatever the step took), until stopped. The period is asked after every step, so the
-// owner can slow it down while idle; Wake starts the next step at once.
+// owner can slow it down while idle, or park the thread with a period of 0 (it then sleeps
+// until woken); Wake starts the next step at once.
 namespace platform {
 
 class PacedThread {
 public:
     using Step = std::function<void()>;
-    using Period = std::function<std::int64_t()>; // microseconds
+    using Period = std::function<std::int64_t()>; // microseconds; 0 or less: until woken
 
     PacedThread() = default;
     ~PacedThread();
