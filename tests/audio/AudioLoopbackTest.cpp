@@ -31,6 +31,7 @@ TEST(AudioLoopback, ToneOnTheDefaultSinkLightsItsColumnsInTheBarColour)
     ASSERT_TRUE(loopback.Start());
     Visualizer visualizer(&loopback);
     visualizer.SetSettings({.foremode = 2, .gain = 300, .backmode = 7, .brightness = 100});
+    visualizer.SetMusicOn(true); // the analyser's capture rests while music lighting is off
     server.PlayTone(1500); // bin 16: columns 64 to 67
 
     // Keys of a 6 × 21 grid; column 5 samples x = 60, column 18 x = 216; bottom row y = 57.
@@ -73,6 +74,38 @@ TEST(AudioLoopback, FollowsTheDefaultSink)
         loopback.Drain([&](std::span<const float>, std::uint32_t n) { frames += n; });
         return frames > 4800;
     }));
+}
+
+// Capture that nobody reads rests: paused, the stream is corked at the server (no packets, no
+// wake-ups) and nothing queues; resumed, packets come again. A pause asked for before the
+// stream exists holds for the stream made later.
+TEST(AudioLoopback, PausedCaptureIsCorkedAtTheServerAndResumes)
+{
+    PulseServer server;
+    if (!server.Ready())
+        GTEST_SKIP() << "pulseaudio, pacat or pactl not installed";
+    server.PlayTone(440);
+    platform::PulseLoopback loopback;
+    loopback.SetPaused(true);
+    ASSERT_TRUE(loopback.Start());
+    const auto corked = [](const std::string& answer) {
+        return testenv::RunQuietly({"sh", "-c", "pactl list source-outputs | grep -q 'Corked: " + answer + "'"}) == 0;
+    };
+    EXPECT_TRUE(WaitFor([&] { return corked("yes"); }));
+    std::size_t frames = 0;
+    const auto drain = [&] { loopback.Drain([&](std::span<const float>, std::uint32_t n) { frames += n; }); };
+    drain();
+    EXPECT_EQ(frames, 0u);
+
+    loopback.SetPaused(false);
+    EXPECT_TRUE(WaitFor([&] {
+        drain();
+        return frames > 4800;
+    }));
+    EXPECT_TRUE(corked("no"));
+
+    loopback.SetPaused(true);
+    EXPECT_TRUE(WaitFor([&] { return corked("yes"); }));
 }
 
 TEST(AudioLoopback, LevelPathReportsEveryIntervalWithThePacketsOrNone)

@@ -10,34 +10,28 @@
 //   program runs neither the analyser's full rate nor the screen capture for it; those are the
 //   m_music* and m_screen* figures.)
 // CPU is given as a percentage of one core. Prints "<figure>: <value> <unit>" lines.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../BenchProcesses.h"
 #include "lighting/ScreenLight.h"
 #include "lighting/Visualizer.h"
 #include "platform/audio/PulseLoopback.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/InstanceGuard.h"
 #include "platform/screen/ScreenCapture.h"
-
-extern char** environ;
 
 using namespace keystead::lighting;
 
@@ -50,46 +44,6 @@ double CpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void End(pid_t pid)
-{
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-bool WaitReady(const std::vector<std::string>& probe)
-{
-    for (int i = 0; i < 500; ++i) {
-        const pid_t p = Spawn(probe);
-        int status = 0;
-        if (p > 0 && waitpid(p, &status, 0) == p && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 // The worker's side: sample every key of a 6 × 21 grid 60 times a second.
@@ -105,58 +59,10 @@ void RunWorkerSampling(Sample sample)
     }
 }
 
-// A PulseAudio server in `folder` playing a 1500 Hz tone into its null sink; false without one.
-bool StartTone(const std::string& folder, pid_t& server, pid_t& player)
-{
-    setenv("PULSE_SERVER", ("unix:" + folder + "/native").c_str(), 1);
-    server = Spawn({"pulseaudio", "--daemonize=no", "-n", "--use-pid-file=false", "--exit-idle-time=-1",
-        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder + "/native",
-        "--load=module-null-sink sink_name=bench"});
-    if (server < 0 || !WaitReady({"pactl", "info"})) {
-        std::fprintf(stderr, "no PulseAudio server\n");
-        End(server);
-        return false;
-    }
-    const std::string tone = folder + "/tone.raw";
-    {
-        std::ofstream out(tone, std::ios::binary);
-        for (int i = 0; i < 48000 * 60; ++i) {
-            const float v = 0.3f * float(std::sin(2 * std::numbers::pi * 1500 * i / 48000));
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-        }
-    }
-    player = Spawn({"pacat", "--format=float32le", "--rate=48000", "--channels=2", tone});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return true;
-}
-
-// A 1920 × 1080 Xvfb made $DISPLAY; -1 without one.
-pid_t StartScreen()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t xvfb = Spawn({"Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset", "-displayfd", "1"}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (xvfb > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        std::fprintf(stderr, "no Xvfb\n");
-        End(xvfb);
-        return -1;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return xvfb;
-}
-
 void MusicFigures(const std::string& folder)
 {
-    pid_t server = -1, player = -1;
-    if (!StartTone(folder, server, player))
+    bench::ToneServer sound(folder);
+    if (!sound.Play())
         return;
 
     platform::PulseLoopback loopback;
@@ -181,18 +87,16 @@ void MusicFigures(const std::string& folder)
     std::printf("music_frames_per_second: %.1f fps\n", visualizer.FrameCount() / wall);
     std::printf("music_cpu_per_frame: %.1f us\n", cpu / double(visualizer.FrameCount()) * 1e6);
     std::printf("music_process_cpu: %.2f %%\n", cpu / wall * 100);
-    End(player);
-    End(server);
 }
 
 void ScreenFigures()
 {
-    const pid_t xvfb = StartScreen();
+    pid_t xvfb = bench::StartScreen();
     if (xvfb < 0)
         return;
     auto capture = platform::OpenX11ScreenCapture();
     if (!capture) {
-        End(xvfb);
+        bench::End(xvfb);
         return;
     }
     ScreenLight light(capture.get());
@@ -213,7 +117,7 @@ void ScreenFigures()
     std::printf("screen_cpu_per_capture: %.1f us\n", cpu / double(light.Passes()) * 1e6);
     std::printf("screen_process_cpu: %.2f %%\n", cpu / wall * 100);
     capture.reset();
-    End(xvfb);
+    bench::End(xvfb);
 }
 
 
@@ -251,7 +155,7 @@ public:
         setenv("KEYSTEAD_DEVICE", "simulated:101:0", 1);
         setenv("KEYSTEAD_UI_LOG", m_log.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        m_pid = Spawn({program.string()});
+        m_pid = bench::Spawn({program.string()});
     }
     ~RunningProgram()
     {
@@ -303,11 +207,11 @@ double ProgramCpu(RunningProgram& program, int row)
 
 void ProgramFigures(const std::string& folder)
 {
-    const pid_t xvfb = StartScreen();
+    pid_t xvfb = bench::StartScreen();
     if (xvfb < 0)
         return;
-    pid_t server = -1, player = -1;
-    if (StartTone(folder, server, player)) {
+    bench::ToneServer sound(folder);
+    if (sound.Play()) {
         RunningProgram program(folder + "/program");
         if (program.Pid() > 0 && program.WaitForLog("tab 1")) {
             for (int i = 0; i < 50 && !program.LogHas("tab 3"); ++i) {
@@ -320,9 +224,8 @@ void ProgramFigures(const std::string& folder)
             std::fprintf(stderr, "the program did not connect the simulated keyboard\n");
         }
     }
-    End(player);
-    End(server);
-    End(xvfb);
+    sound.Silence();
+    bench::End(xvfb);
 }
 
 } // namespace

@@ -5,9 +5,15 @@
 //   cpu_hidden_idle: the same once the close button has hidden the window in the tray (20 s; a
 //   notification area of the benchmark's own on a private session bus);
 //   cpu_minimised_idle: the same after the minimise button (20 s);
+//   cpu_hidden_playing: hidden in the tray while the desktop plays music (a tone on the
+//   benchmark's own PulseAudio server, which the program finds as a desktop's; 20 s). The
+//   server runs for the whole benchmark, silent except for this figure;
+//   cpu_preview_wave / cpu_preview_breathing: the lighting page in view with the keyboard
+//   picture animating that effect's preview (10 s each, after 2 s to settle);
 //   rss_after_start / rss_after_switching: resident memory once the keyboard is connected, and
 //   after switching between the four pages every 100 ms for a minute (override: seconds as argv[1]),
 //   with the growth in between.
+#include "../BenchProcesses.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/InstanceGuard.h"
 
@@ -181,6 +187,8 @@ int main(int argc, char** argv)
     fs::create_directories(home / "config" / "Keystead");
     std::ofstream(home / "config" / "Keystead" / "settings.ini") << "LCID=1033\nexit_mode=1\n";
     TrayHost tray;
+    fs::create_directories(home / "sound");
+    bench::ToneServer sound((home / "sound").string());
     g_uiLog = home / "ui.log";
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
@@ -227,12 +235,26 @@ int main(int argc, char** argv)
     std::printf("rss_after_switching: %.1f MB\n", rssEnd);
     std::printf("rss_growth: %.1f MB\n", rssEnd - rssStart);
 
+    // The lighting page's effect list: row 0 wave, row 1 breathing.
+    Click(40, tabCentres[2]);
+    WaitFor("tab 3", 10s);
+    const char* previews[] = {"cpu_preview_wave", "cpu_preview_breathing"};
+    for (int row = 0; row < 2; ++row) {
+        Click(140, 444 + row * 22 + 11);
+        std::this_thread::sleep_for(2s);
+        std::printf("%s: %.2f %%\n", previews[row], CpuPercent(pid, 10s));
+    }
+
     Click(40, tabCentres[0]); // back on the key page, where nothing animates
     std::this_thread::sleep_for(1s);
     Click(1280 - 35, 35); // close: hidden in the tray
     if (WaitFor("hidden", 10s)) {
         std::this_thread::sleep_for(1s);
         std::printf("cpu_hidden_idle: %.2f %%\n", CpuPercent(pid, 20s));
+        if (sound.Play()) {
+            std::printf("cpu_hidden_playing: %.2f %%\n", CpuPercent(pid, 20s));
+            sound.Silence();
+        }
     } else {
         std::fprintf(stderr, "the window did not hide in the tray (no dbus-daemon?)\n");
     }
