@@ -61,10 +61,10 @@ Placement Place(Rect c, bool launch)
     p.modeLabel = Rect(60, 140, 230, 172);
     p.modeList = Rect(240, 138, c.right - 60, 174);
     p.valueList = Rect(240, 196, c.right - 60, 232);
-    p.keyField = Rect(240, 196, c.right - (launch ? 104 : 60), 232);
+    p.keyField = Rect(240, 196, c.right - (launch ? 100 : 60), 232);
     for (int i = 0; i < 4; ++i)
         p.modifier[i] = Rect(240 + i * 90, 244, 320 + i * 90, 268);
-    p.openFile = Rect(c.right - 96, 196, c.right - 60, 232);
+    p.openFile = Rect(c.right - 90, 199, c.right - 60, 229); // its picture's size, beside the field
     p.confirm = Rect(c.right / 2 - 60, c.bottom - 58, c.right / 2 + 60, c.bottom - 22);
     return p;
 }

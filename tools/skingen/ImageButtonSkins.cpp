@@ -116,6 +116,19 @@ const bool kButtons = [] {
         cairo_line_to(cr, 10, 20);
         cairo_stroke(cr);
     });
+    // The custom key dialog's browse button: a folder.
+    ImageButton("btn_openfile.png", [](cairo_t* cr) {
+        cairo_move_to(cr, 8, 20.5);
+        cairo_line_to(cr, 8, 9.5);
+        cairo_line_to(cr, 13, 9.5);
+        cairo_line_to(cr, 15, 12);
+        cairo_line_to(cr, 22, 12);
+        cairo_line_to(cr, 22, 20.5);
+        cairo_close_path(cr);
+        cairo_move_to(cr, 8, 15);
+        cairo_line_to(cr, 22, 15);
+        cairo_stroke(cr);
+    });
     return true;
 }();
 
