@@ -133,6 +133,7 @@ void DeviceWorker::Cycle()
             // The page that queued an upload waits in its modal dialog: end it too.
             if (OpensWaitDialog(*task))
                 m_host.CloseWaitDialog();
+            ReportWhenDone();
             return;
         } else {
             m_host.EnableMainWindow(false);
@@ -140,6 +141,7 @@ void DeviceWorker::Cycle()
             m_host.EnableMainWindow(true);
             m_queues.PopTask();
         }
+        ReportWhenDone();
     } else {
         if (!Flags().candidatesPresent)
             return;
@@ -149,6 +151,12 @@ void DeviceWorker::Cycle()
         return;
     if (const std::optional<int> macro = m_queues.PopPlay(); macro && m_player)
         m_player->PlayMacro(*macro);
+}
+
+void DeviceWorker::ReportWhenDone()
+{
+    if (!m_queues.FrontTask())
+        m_host.TasksDone();
 }
 
 void DeviceWorker::StreamIdleColours()

@@ -75,6 +75,8 @@ private:
     void RunTask(int task);
     UploadSession Session() const;
     void StreamIdleColours();
+    // Tells the host once the queue has run empty.
+    void ReportWhenDone();
 
     WorkerQueues& m_queues;
     DeviceLink& m_link;

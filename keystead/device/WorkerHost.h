@@ -26,6 +26,8 @@ public:
     virtual void RefreshKeyTable() = 0;
     // Once, after the first detection.
     virtual void StartMusicAnalyser() = 0;
+    // The task queue has run empty: every task queued so far has ended (worker thread).
+    virtual void TasksDone() {}
 
     // Mode and config_func of the lighting page's current effect, and its option selection.
     virtual int CurrentLightMode() = 0;

@@ -6,7 +6,9 @@
 #include "lumo/CDeviceCtrl.h"
 #include "platform/hid/DeviceWatcher.h"
 #include "base/AppPaths.h"
+#include "shell/PickedModel.h"
 #include "shell/SessionWindow.h"
+#include "shell/UiLog.h"
 
 using keystead::devicedesc::DeviceEntry;
 using keystead::devicedesc::FindKeyboardByType;
@@ -108,6 +110,16 @@ void DeviceSession::StartMusicAnalyser()
         m_live->StartAnalyser();
 }
 
+// After what the tasks handed to the window's thread (page reloads, the window enabled again):
+// the window takes input on pages that stay as they are. Scripts and tests wait for this line.
+void DeviceSession::TasksDone()
+{
+    m_window.RunOnUiThread([this] {
+        if (m_queues.Tasks().empty()) // nothing queued meanwhile
+            LogUi("ready");
+    });
+}
+
 int DeviceSession::CurrentLightMode()
 {
     const LightingPageState* page = m_lighting;
@@ -184,18 +196,26 @@ void DeviceSession::ShowDevicePages(bool show)
     m_window.RunOnUiThread([this, show, deviceType, mode] { m_window.ShowDevicePages(show, deviceType, mode); });
 }
 
+// At start: the model picked last, when the product configuration still lists it.
 void DeviceSession::LoadDefaultModel(int deviceType)
 {
-    std::lock_guard lock(m_layoutLock);
-    LoadDeviceConfig(deviceType, m_config.keyboards, m_layout, *this);
+    const int start = StartDeviceType(m_config.keyboards, deviceType);
+    LoadLayoutOf(start);
+    LogUi("model " + std::to_string(start));
 }
 
 bool DeviceSession::LoadModel(int deviceType)
 {
     if (!FindKeyboardByType(m_config.keyboards, deviceType))
         return false;
-    LoadDefaultModel(deviceType);
+    LoadLayoutOf(deviceType);
     return true;
+}
+
+void DeviceSession::LoadLayoutOf(int deviceType)
+{
+    std::lock_guard lock(m_layoutLock);
+    LoadDeviceConfig(deviceType, m_config.keyboards, m_layout, *this);
 }
 
 void DeviceSession::RegisterDeviceNotifications()

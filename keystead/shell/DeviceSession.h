@@ -88,6 +88,7 @@ public:
     void ReloadPage(int page) override;
     void RefreshKeyTable() override;
     void StartMusicAnalyser() override;
+    void TasksDone() override;
     int CurrentLightMode() override;
     int CurrentLightConfigFunc() override;
     int CurrentLightOption() override;
@@ -114,6 +115,8 @@ public:
     void SetFooterText(int controlId, const std::wstring& text) override;
 
 private:
+    void LoadLayoutOf(int deviceType);
+
     SessionWindow& m_window;
     base::SessionState& m_state;
     std::wstring m_configPath;

@@ -16,9 +16,11 @@
 #include "lumo/MessageLoop.h"
 #include "shell/DeviceSession.h"
 #include "shell/UpdateSession.h"
+#include "shell/ControlLocator.h"
 #include "shell/HomePage.h"
 #include "shell/InstanceMessages.h"
 #include "shell/OwnPopups.h"
+#include "shell/PickedModel.h"
 #include "shell/Prompts.h"
 #include "shell/UiLog.h"
 #include "lumo/Canvas.h"
@@ -300,6 +302,9 @@ Lumo::LRESULT KeyboardDlg::OnWindowMessage(UINT message, Lumo::WPARAM wParam, Lu
     case InstanceMessages::kApplyLanguage:
         ApplyLanguage();
         return 0;
+    case InstanceMessages::kLocate:
+        LogLocation(UINT(wParam), static_cast<long long>(lParam));
+        return 0;
     case InstanceMessages::kRunKeyData:
         if (m_softKeys.runKeyData && !m_exiting)
             m_softKeys.runKeyData(static_cast<long long>(lParam));
@@ -340,6 +345,23 @@ int KeyboardDlg::OnPaint()
         LogUi("frame");
     }
     return result;
+}
+
+// The control of an open prompt first, then of the page shown, then the window's own.
+void KeyboardDlg::LogLocation(UINT id, long long item)
+{
+    const auto modal = Lumo::ModalWindows();
+    if (!modal.empty() && modal.back() != GetSafeHwnd())
+        if (auto* prompt = dynamic_cast<Lumo::MDialog*>(Lumo::MWindow::FromHandle(modal.back())))
+            if (Lumo::MControl* control = prompt->GetControl(id)) {
+                LogUi(LocateLine(*this, *prompt, control, id, item));
+                return;
+            }
+    const int tab = m_state.CurrentTab();
+    Lumo::MControl* control = nullptr;
+    if (tab >= 0 && tab < kPageCount && m_containers[size_t(tab)])
+        control = m_containers[size_t(tab)]->GetControl(id);
+    LogUi(LocateLine(*this, *this, control ? control : GetControl(id), id, item));
 }
 
 void KeyboardDlg::RunExitRoutine()
@@ -498,6 +520,7 @@ void KeyboardDlg::OnDeviceListPressed()
             m_softKeys.loadModel(type);
         for (int page = 0; page < kPageCount; ++page)
             ReloadPage(page);
+        RememberPickedModel(type);
         LogUi("model " + std::to_string(type));
         m_session->QueueTask(device::Task::OtherModelPicked);
     }
@@ -575,6 +598,7 @@ bool KeyboardDlg::RestoreKeyboardDefaults()
 {
     if (!m_session || !m_session->ResetModelDatabase())
         return false;
+    RememberPickedModel(0); // the first model of the configuration, as at a first start
     if (m_softKeys.refreshKeyTable)
         m_softKeys.refreshKeyTable();
     m_session->QueueTask(device::Task::FactoryReset);

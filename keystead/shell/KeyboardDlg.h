@@ -149,6 +149,8 @@ private:
     void HideToTray();
     void OpenWebsite();
     void OnDeviceListPressed();
+    // Answers the locate request in the UI log.
+    void LogLocation(Lumo::UINT id, long long item);
     SettingsPage* Settings() const;
 
     // First: the pages, the device session and their threads read it until they are gone.

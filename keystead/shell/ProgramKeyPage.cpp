@@ -5,6 +5,7 @@
 #include "keys/KeyPictureTargets.h"
 #include "lumo/MDialog.h"
 #include "platform/desktop/FileDialog.h"
+#include "shell/PickedModel.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/UiLog.h"
 
@@ -39,7 +40,9 @@ std::unique_ptr<keys::KeyPage> ProgramKeyPage::MakePage(ItemListView& macroList)
 
 void ProgramKeyPage::Load(const std::wstring& configPath)
 {
-    LoadModel(configPath, ProductConfigHooks::kDefaultDeviceType);
+    ProductConfig config;
+    LoadProductConfig(configPath, config, {});
+    LoadModel(configPath, StartDeviceType(config.keyboards));
 }
 
 void ProgramKeyPage::LoadModel(const std::wstring& configPath, int deviceType)

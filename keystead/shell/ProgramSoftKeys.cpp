@@ -7,6 +7,7 @@
 #include "lumo/Messages.h"
 #include "platform/input/KeyCapture.h"
 #include "shell/InstanceMessages.h"
+#include "shell/PickedModel.h"
 #include "softkeys/DriverInstaller.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
@@ -41,7 +42,7 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base
     ProductConfig config;
     LoadProductConfig(configPath, config, {});
     // The store first: the pages work on it whether or not keys can be remapped.
-    if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, ProductConfigHooks::kDefaultDeviceType))
+    if (const DeviceEntry* model = FindKeyboardByType(config.keyboards, keystead::shell::StartDeviceType(config.keyboards)))
         m_store.OpenDeviceDatabase(GetUserDataDir(), model->name);
     VHidev& vhid = GetVHidev();
     m_monitor = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));

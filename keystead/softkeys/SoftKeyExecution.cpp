@@ -74,6 +74,12 @@ void SoftKeyExecution::Connect()
 
 void SoftKeyExecution::RefreshKeyTable()
 {
+    std::lock_guard lock(m_refreshLock);
+    RefreshKeyTableLocked();
+}
+
+void SoftKeyExecution::RefreshKeyTableLocked()
+{
     // The monitor stops first and everything injected so far is released after it: a press it
     // handled under the old table cannot outlive the change, since its release would be looked up
     // in the new one.
@@ -103,9 +109,10 @@ void SoftKeyExecution::RefreshKeyTable()
 
 void SoftKeyExecution::RecordKeys(KeySink sink)
 {
+    std::lock_guard lock(m_refreshLock);
     m_monitor.StopMonitor();
     m_sink = std::move(sink);
-    RefreshKeyTable();
+    RefreshKeyTableLocked();
 }
 
 int SoftKeyExecution::OnFilterKeyEvent(uint8_t, uint16_t keyCode, bool pressed)
@@ -223,6 +230,7 @@ void SoftKeyExecution::TypeText(const std::wstring& text)
 
 void SoftKeyExecution::ShutDown()
 {
+    std::lock_guard lock(m_refreshLock);
     m_monitor.StopMonitor();
     if (m_monitor.IsFilterOpen()) {
         m_monitor.SendZeroKeyTable();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -47,7 +48,9 @@ public:
     // The rest of start-up once the virtual device is open: releases everything, registers the
     // key-event handler and opens the filter.
     void Connect();
-    // Sends the current profile's assigned keys to the filter and restarts the monitor.
+    // Sends the current profile's assigned keys to the filter and restarts the monitor. The
+    // window's thread and the worker both refresh; one refresh runs at a time (not from the
+    // monitor thread's own key event, which the refresh waits for).
     void RefreshKeyTable();
     // While a macro is being recorded: every key of the keyboard page (codes 4 to 231) is held
     // back and handed to `sink` on the monitor thread instead of its assignment, so recording
@@ -68,6 +71,7 @@ public:
     const std::map<int, KeyMacroData>& KeyMap() const { return m_keyMap; }
 
 private:
+    void RefreshKeyTableLocked();
     void Execute(const KeyMacroData& key, bool pressed);
 
     VHidev& m_vhid;
@@ -82,6 +86,9 @@ private:
     // Keys of key data rows that are down (monitor thread): a row runs once per press.
     std::set<int> m_keyDataDown;
     KeySink m_sink; // changed only while the monitor is stopped
+    // The monitor's stop and start, the key table and the key map change together: two refreshes
+    // interleaved would let one start the monitor the other was stopping, which then never ends.
+    std::mutex m_refreshLock;
 };
 
 // The key table for a list of assignments: one entry per assignment in list order, at most 256.

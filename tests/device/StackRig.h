@@ -40,6 +40,8 @@ struct RecordingHost : keystead::device::WorkerHost {
     }
     void RefreshKeyTable() override { Record("key table"); }
     void StartMusicAnalyser() override { Record("analyser"); }
+    void TasksDone() override { ++tasksDone; }
+    int tasksDone = 0;
     int CurrentLightMode() override { return lightMode; }
     int CurrentLightConfigFunc() override { return lightFunc; }
     int CurrentLightOption() override { return lightOption; }

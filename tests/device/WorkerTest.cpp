@@ -54,12 +54,14 @@ TEST(Worker, StartUpRunsTheUpdateCheckAndDetectionThenRefreshes)
     EXPECT_EQ(rig.host.calls, Strings({"reset states", "device 201=1", "popups", "text 60", "mode 0", "pages", "analyser"}));
     EXPECT_EQ(rig.queues.Tasks(), std::deque<int>({13, 5}));
     EXPECT_EQ(player.played, std::vector<int>({9}));
+    EXPECT_EQ(rig.host.tasksDone, 0) << "tasks are still queued";
     rig.host.calls.clear();
     rig.RunQueued();
     EXPECT_EQ(updates.tasks, std::vector<int>({12, 13}));
     EXPECT_EQ(updates.firmware, 0x0105);
     EXPECT_EQ(rig.host.calls,
         Strings({"disable", "enable", "disable", "macros", "profiles", "key table", "lighting", "enable"}));
+    EXPECT_EQ(rig.host.tasksDone, 1) << "once, when the last task has ended";
 
     // The first detection runs once per process.
     rig.host.calls.clear();

@@ -3,7 +3,9 @@
 // through its instance channel and watched through its UI log and the simulated keyboard's
 // report log.
 #include "audio/PulseServer.h"
-#include "support/ProgramRig.h"
+#include "lighting/LightingPage.h"
+#include "shell/HomePage.h"
+#include "support/RunningWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 namespace {
 
 using namespace programrig;
+using keystead::lighting::LightingPage;
 
 // The default model and one that takes the host's colours, under device names of the test's own.
 const char* const kModel =
@@ -25,13 +28,9 @@ const char* const kModel =
     "vid=\"1209\" pid=\"4B10\" product_name=\"Board A\" hid_interface=\"HID#VID_1209&amp;PID_4B10&amp;MI_02\"/>"
     "</keyboard>";
 
-// Window coordinates: the home and lighting tabs, the device list's first row, and the music
-// effect, the eleventh row of the effect list (22 pixels a row, under the 380-pixel picture).
-constexpr int kHomeTabY = 100;
-constexpr int kLightingTabY = 343;
-constexpr int kFirstDeviceX = 646, kFirstDeviceY = 337;
-constexpr int kListX = 140;
-constexpr int kMusicRowY = 444 + 10 * 22 + 11;
+constexpr const char* kDevice = "Live Board";
+constexpr int kMusicEffect = 10; // the effect's mode in both layouts
+constexpr int kBoardA = 101;
 
 // The reports the simulated keyboard received, oldest first (lines of time, kind, interface,
 // bytes in hexadecimal).
@@ -69,44 +68,20 @@ protected:
     void TearDown() override
     {
         if (m_pid > 0) {
-            Send({"--send", "WM_USER+667", "0", "610"});
+            m_window.RequestExit();
             EXPECT_EQ(WaitExit(m_pid), 0);
         }
     }
 
-    // The program on the simulated keyboard, its lighting page shown.
-    void StartOnLightingPage()
+    // The program on the simulated keyboard, connected, with the pages loaded for it.
+    void StartConnected()
     {
         m_pid = Spawn({m_program.Path("keystead")});
         ASSERT_GT(m_pid, 0);
-        ASSERT_TRUE(WaitFor([&] { return LogHas("tab 1"); })) << "the keyboard was not connected";
-        ASSERT_TRUE(WaitFor([&] {
-            Click(40, kLightingTabY);
-            return LogHas("tab 3");
-        }));
+        ASSERT_TRUE(m_window.WaitForLine("status 60", m_pid)) << "the keyboard was not connected";
+        ASSERT_TRUE(m_window.WaitUntilReady(m_pid));
     }
-    void Click(int x, int y)
-    {
-        const std::string at = std::to_string((y << 16) | x);
-        Send({"--send", "512", "0", at});
-        Send({"--send", "513", "1", at});
-        Send({"--send", "514", "0", at});
-    }
-    void Send(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), m_program.Path("keystead-send"));
-        WaitExit(Spawn(args));
-    }
-    bool LogHas(const std::string& prefix) const { return LogCount(prefix) > 0; }
-    int LogCount(const std::string& prefix) const
-    {
-        std::istringstream lines(testenv::ReadFile(m_uiLog).value_or(""));
-        std::string line;
-        int count = 0;
-        while (std::getline(lines, line))
-            count += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return count;
-    }
+    void ShowLightingPage() { ASSERT_TRUE(m_window.SelectTab(3, "tab 3", m_pid)); }
     static bool WaitFor(const std::function<bool()>& done) { return audiotest::WaitFor(done, std::chrono::seconds(60)); }
 
     testenv::FreshUser m_user;
@@ -118,7 +93,8 @@ protected:
     testenv::ScopedEnv m_uiLogEnv{"KEYSTEAD_UI_LOG", m_uiLog};
     testenv::ScopedEnv m_deviceLogEnv{"KEYSTEAD_DEVICE_LOG", m_deviceLog};
     testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated:201:0"};
-    ProgramFolder m_program{"Live Board", kModel};
+    ProgramFolder m_program{kDevice, kModel};
+    RunningWindow m_window{kDevice, m_uiLog};
     pid_t m_pid = -1;
 };
 
@@ -127,8 +103,9 @@ protected:
 TEST_F(LiveLightingProgram, AKeyboardThatAnimatesItselfGetsTheLoudnessOfTheTone)
 {
     m_pulse.PlayTone(440, 30, 0.8f);
-    StartOnLightingPage();
-    Click(kListX, kMusicRowY);
+    StartConnected();
+    ShowLightingPage();
+    ASSERT_TRUE(m_window.ClickOn(LightingPage::kModeList, kMusicEffect));
     // Music level reports: 07 23 45 67 89, the pattern (1 at first), the colour (0), the level.
     const auto isLevel = [](const std::vector<std::uint8_t>& r) {
         return r.size() >= 8 && r[0] == 0x07 && r[1] == 0x23 && r[2] == 0x45 && r[3] == 0x67 && r[4] == 0x89
@@ -150,25 +127,18 @@ TEST_F(LiveLightingProgram, APickedKeyboardThatTakesTheHostsColoursGetsTheMusicS
 {
     const testenv::ScopedEnv boardA{"KEYSTEAD_DEVICE", "simulated:101:0"};
     m_pulse.PlayTone(440, 30, 0.8f);
-    m_pid = Spawn({m_program.Path("keystead")});
-    ASSERT_GT(m_pid, 0);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("status 60"); }));
-    // The home tab first each time: a connection may show another page meanwhile.
-    ASSERT_TRUE(WaitFor([&] {
-        Click(40, kHomeTabY);
-        Click(kFirstDeviceX, kFirstDeviceY);
-        return LogHas("model 101");
-    }));
+    StartConnected();
+    ASSERT_TRUE(m_window.SelectTab(0, "tab 0", m_pid));
+    ASSERT_TRUE(m_window.ClickOn(keystead::shell::HomePage::kDeviceList, kBoardA));
+    ASSERT_TRUE(m_window.WaitForLine("model 101", m_pid));
     // Found again as the picked model; the pages it shows come with that.
-    ASSERT_TRUE(WaitFor([&] { return LogCount("status 60") >= 2; })) << "the picked keyboard was not found again";
-    ASSERT_TRUE(WaitFor([&] {
-        Click(40, kLightingTabY);
-        return LogHas("tab 3");
-    }));
+    ASSERT_TRUE(m_window.WaitForLine("status 60", m_pid)) << "the picked keyboard was not found again";
+    ASSERT_TRUE(m_window.WaitUntilReady(m_pid));
+    ShowLightingPage();
+    ASSERT_TRUE(m_window.ClickOn(LightingPage::kModeList, kMusicEffect));
     // Colour stream chunks: 00 F1 and a part of the key colour table.
     const auto isChunk = [](const std::vector<std::uint8_t>& r) { return r.size() > 1 && r[0] == 0x00 && r[1] == 0xF1; };
     ASSERT_TRUE(WaitFor([&] {
-        Click(kListX, kMusicRowY);
         for (const auto& r : Reports(m_deviceLog))
             if (isChunk(r))
                 return true;

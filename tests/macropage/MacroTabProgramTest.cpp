@@ -1,6 +1,7 @@
 // The macro tab of the running program on the simulated keyboard: a macro added through the
 // window, recorded from the keyboard through the filter, stored, and played by a key through the
 // virtual device.
+#include "macros/MacroPageIds.h"
 #include "store/DataStore.h"
 #include "support/FilterKeys.h"
 #include "support/RunningWindow.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace programrig;
+using Ids = keystead::macros::MacroPageIds;
 
 constexpr const char* kModel =
     "<keyboard name=\"Macro K\" device_type=\"201\" device_info=\"k\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
@@ -21,11 +23,6 @@ constexpr const char* kModel =
 constexpr const char* kDevice = "Macro Board";
 constexpr int kUsageA = 4, kUsageB = 5, kUsageF1 = 0x3A;
 constexpr int kMacroKind = 3;
-// Window positions: the macro tab of the strip, and the page's add, start/stop and save buttons.
-constexpr int kMacroTab[] = {40, 60 + 2 * 81 + 40};
-constexpr int kAddButton[] = {153, 618};
-constexpr int kRecordButton[] = {1090, 580};
-constexpr int kSaveButton[] = {830, 671};
 
 class MacroTabProgramTest : public ::testing::Test {
 protected:
@@ -47,11 +44,7 @@ protected:
         return m_window.WaitForLine(prefix, m_pid, within) && Running(m_pid);
     }
     bool Post(const std::vector<platform::ChannelMessage>& messages) const { return m_window.Post(messages); }
-    // Clicks until `reached` holds: the window takes no input while the worker runs a task.
-    bool ClickUntil(const int (&at)[2], const std::function<bool()>& reached)
-    {
-        return m_window.ClickUntil(at[0], at[1], reached);
-    }
+    bool ClickOn(unsigned id) const { return m_window.ClickOn(id); }
 
     // The model's database as the program keeps it, read beside the running program.
     DataStore& Store()
@@ -91,14 +84,18 @@ TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromIts
     m_pid = Spawn({m_program.Path("keystead")});
     ASSERT_GT(m_pid, 0);
     ASSERT_TRUE(LineAppears("tab 1 Keys", 60s));
-    ASSERT_TRUE(ClickUntil(kMacroTab, [&] { return LineAppears("tab 2 Macros", 500ms); }));
-    ASSERT_TRUE(ClickUntil(kAddButton, [&] { return WaitUntil([&] { return !Macros().empty(); }, 2s); }));
+    ASSERT_TRUE(m_window.WaitUntilReady(m_pid));
+    ASSERT_TRUE(m_window.SelectTab(2, "tab 2 Macros", m_pid));
+    ASSERT_TRUE(ClickOn(Ids::kAddMacro));
+    ASSERT_TRUE(WaitUntil([&] { return !Macros().empty(); }));
 
     // While recording, the filter holds back every key and hands it to the page.
-    ASSERT_TRUE(ClickUntil(kRecordButton, [&] { return LineAppears("macro recording", 2s); }));
+    ASSERT_TRUE(ClickOn(Ids::kStartRecording));
+    ASSERT_TRUE(LineAppears("macro recording", 60s));
     ASSERT_TRUE(WaitUntil([] { return KeyHeld(kUsageA); }, 30s));
     ASSERT_TRUE(KeyHeld(kUsageB));
-    ASSERT_TRUE(ClickUntil(kRecordButton, [&] { return LineAppears("macro recorded", 2s); }));
+    ASSERT_TRUE(ClickOn(Ids::kStopRecording));
+    ASSERT_TRUE(LineAppears("macro recorded", 60s));
     const int macro = Macros().back().macro_id;
     std::vector<MacroRecordData> rows;
     ASSERT_TRUE(WaitUntil([&] {
@@ -122,7 +119,8 @@ TEST_F(MacroTabProgramTest, AMacroRecordedFromTheKeyboardIsStoredAndPlaysFromIts
     key.macro_type = kMacroKind;
     key.macro_value = macro;
     ASSERT_GT(Store().SaveKeyAssignment(key), 0);
-    ASSERT_TRUE(ClickUntil(kSaveButton, [] { return WaitUntil([] { return KeyHeld(kUsageF1); }, 2s); }));
+    ASSERT_TRUE(ClickOn(Ids::kSaveEvents));
+    ASSERT_TRUE(WaitUntil([] { return KeyHeld(kUsageF1); }));
     const std::vector<std::string> played = {softkeylog::KeyDown(kUsageA), softkeylog::Released(1),
                                              softkeylog::KeyDown(kUsageB), softkeylog::Released(1)};
     EXPECT_TRUE(WaitUntil([&] {

@@ -1,13 +1,10 @@
 // The lighting page of the running program on the simulated keyboard: a click on the page
 // reaches the keyboard, checked against the simulator's state and the log of reports it
-// received. Where the page's controls sit is found by laying the same page out here in a
-// window of the program's size.
-#include "devicedesc/DeviceConfig.h"
-#include "lighting/PageFixture.h"
-#include "lumo/DListBox.h"
-#include "lumo/KeyboardCtrl.h"
+// received. The window tells where it shows the page's controls; keys are named as the layout
+// file names them.
+#include "lighting/LightingPage.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
-#include "platform/text/TextCodec.h"
+#include "shell/HomePage.h"
 #include "support/RunningWindow.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +12,13 @@
 #include <cstdio>
 #include <functional>
 
-using keystead::devicedesc::DeviceLayout;
-using keystead::devicedesc::LayoutFilePath;
-using keystead::devicedesc::LightModeEntry;
-using keystead::devicedesc::LoadDeviceConfig;
-using keystead::devicedesc::NoLayoutTargets;
-
 namespace {
 
 using namespace programrig;
 using keystead::lighting::LightingPage;
-using Lumo::Point;
-using Lumo::Rect;
 
 constexpr const char* kDevice = "Lighting Board";
+constexpr int kK1 = 101;
 
 // The keyboard models of the shipped product configuration.
 std::string ShippedModels()
@@ -37,45 +27,6 @@ std::string ShippedModels()
     const auto begin = config.find("<device.info>"), end = config.find("</device.info>");
     return begin == std::string::npos || end == std::string::npos ? "" : config.substr(begin + 13, end - begin - 13);
 }
-
-// Where the program's lighting page shows a model's controls.
-class PageGeometry {
-public:
-    PageGeometry(int deviceType, const std::wstring& layoutName)
-    {
-        NoLayoutTargets targets;
-        const auto path = LayoutFilePath(platform::FromUtf8(KEYSTEAD_PROGRAM_DIR), layoutName);
-        EXPECT_TRUE(LoadDeviceConfig(deviceType, layoutName, path, m_layout, targets));
-        EXPECT_TRUE(m_dialog.Create(Lumo::HWND{}, L"geometry", Lumo::WS_POPUP, 0, Rect(0, 0, 1280, 720)));
-        m_dialog.page.Attach(nullptr, &m_layout);
-        auto* list = static_cast<Lumo::DListBox*>(m_dialog.page.Control(LightingPage::kModeList));
-        for (const LightModeEntry& m : m_layout.lightModes)
-            list->AddString(m.name.c_str(), long(m.mode), 0);
-    }
-    ~PageGeometry() { m_dialog.DestroyWindow(); }
-
-    Point Control(Lumo::UINT id) const { return Centre(m_dialog.page.Control(id)->GetRect()); }
-    Point ModeRow(int mode) const
-    {
-        auto* list = static_cast<Lumo::DListBox*>(m_dialog.page.Control(LightingPage::kModeList));
-        return Centre(list->RowRect(list->FindItemData(long(mode))));
-    }
-    Point Key(int index) const
-    {
-        Lumo::KeyboardCtrl* picture = m_dialog.page.Picture();
-        return Centre(picture->KeyWindowRect(*picture->GetKeyItems().at(size_t(index))));
-    }
-    // The place of the picture's key `index` in the keyboard's colour table.
-    int KeyIndex(int index) const
-    {
-        return m_layout.keyIndexMap.at(int(m_dialog.page.Picture()->GetKeyItems().at(size_t(index))->keyValue));
-    }
-
-private:
-    static Point Centre(Rect r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-    DeviceLayout m_layout;
-    mutable lightingtest::PageDialog m_dialog;
-};
 
 struct KeyboardLighting {
     int mode = -1, brightness = -1, speed = -1, direction = -1, colorful = -1, colourIndex = -1, option = -1;
@@ -100,20 +51,29 @@ KeyboardLighting ReadKeyboard()
     return k;
 }
 
-// The custom colour chunks in the simulator's report log ("<micros> <kind> <interface> <hex>"):
-// (length, offset) of each output report 0x8B.
-std::vector<std::pair<int, int>> ColourChunks(const std::string& log)
+// The simulator's report log ("<micros> <kind> <interface> <hex>"): the output reports' bytes.
+std::vector<std::string> OutputReports(const std::string& log)
 {
-    std::vector<std::pair<int, int>> chunks;
+    std::vector<std::string> reports;
     std::istringstream in(testenv::ReadFile(log).value_or(""));
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         std::string micros, kind, identity, bytes;
         fields >> micros >> kind >> identity >> bytes;
-        if (kind == "O" && bytes.size() >= 10 && bytes.compare(2, 2, "8b") == 0)
+        if (kind == "O")
+            reports.push_back(bytes);
+    }
+    return reports;
+}
+
+// The custom colour chunks among them: (length, offset) of each output report 0x8B.
+std::vector<std::pair<int, int>> ColourChunks(const std::string& log)
+{
+    std::vector<std::pair<int, int>> chunks;
+    for (const std::string& bytes : OutputReports(log))
+        if (bytes.size() >= 10 && bytes.compare(2, 2, "8b") == 0)
             chunks.emplace_back(std::stoi(bytes.substr(4, 2), nullptr, 16),
                 std::stoi(bytes.substr(8, 2) + bytes.substr(6, 2), nullptr, 16));
-    }
     return chunks;
 }
 
@@ -124,19 +84,33 @@ protected:
         for (const char* folder : {"language", "layouts"})
             fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, m_program.Path(folder), fs::copy_options::recursive);
     }
-
-    // Clicks `at` (after `before`, when given) until the keyboard shows what `reached` asks.
-    bool ClickUntil(Point at, const std::function<bool(const KeyboardLighting&)>& reached,
-        const std::function<void()>& before = {})
+    void TearDown() override
     {
-        return m_window.ClickUntil(at.x, at.y, [&] {
-            for (int poll = 0; poll < 25; ++poll) {
-                if (reached(ReadKeyboard()))
-                    return true;
-                std::this_thread::sleep_for(20ms);
-            }
+        for (const pid_t pid : m_started)
+            KillOnExit end(pid);
+    }
+
+    // The program, once the keyboard it finds is connected and the pages are loaded for it.
+    pid_t StartConnected()
+    {
+        m_window.SkipWrittenLines();
+        const pid_t pid = Spawn({m_program.Path("keystead")});
+        m_started.push_back(pid);
+        EXPECT_TRUE(m_window.WaitForLine("status 60", pid));
+        EXPECT_TRUE(m_window.WaitUntilReady(pid));
+        return pid;
+    }
+
+    // Clicks a control of the page (or an item in it) whose change the worker sends to the
+    // keyboard: true once the keyboard shows what `reached` asks and the window takes input again.
+    bool ClickAndSend(pid_t pid, unsigned id, long long item, const std::function<bool(const KeyboardLighting&)>& reached)
+    {
+        if (!m_window.ClickOn(id, item))
             return false;
-        }, before);
+        KeyboardLighting seen;
+        const bool sent = WaitUntil([&] { return reached(seen = ReadKeyboard()); });
+        EXPECT_TRUE(sent) << "the keyboard shows mode " << seen.mode << " colour " << std::hex << seen.colour;
+        return m_window.WaitUntilReady(pid) && sent;
     }
 
     testenv::FreshUser m_user;
@@ -149,44 +123,39 @@ protected:
     testenv::ScopedEnv m_uiLog{"KEYSTEAD_UI_LOG", m_user.Root() / "ui.log"};
     ProgramFolder m_program{kDevice, ShippedModels()};
     RunningWindow m_window{kDevice, m_user.Root() / "ui.log"};
+    std::vector<pid_t> m_started;
 };
 
 // The program loads the default model (the K2 Pro, family B) at start; family A's reports are
 // covered against the simulator in the lighting suite.
 TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
 {
-    const PageGeometry page(201, L"k2pro_ansi");
-    m_window.SkipWrittenLines();
-    const pid_t pid = Spawn({m_program.Path("keystead")});
-    const KillOnExit end(pid);
-    ASSERT_TRUE(m_window.WaitForLine("status 60", pid));
+    const pid_t pid = StartConnected();
     ASSERT_TRUE(m_window.SelectTab(3, "tab 3 Lighting", pid));
 
     // Breathing with the blue preset.
-    ASSERT_TRUE(ClickUntil(page.ModeRow(2), [](const KeyboardLighting& k) { return k.mode == 2; }));
-    ASSERT_TRUE(ClickUntil(page.Control(LightingPage::kPresets1 + 3),
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kModeList, 2, [](const KeyboardLighting& k) { return k.mode == 2; }));
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kPresets1 + 3, 0,
         [](const KeyboardLighting& k) { return k.mode == 2 && k.colourIndex == 3; }));
     // Static in the green of the default colours.
-    ASSERT_TRUE(ClickUntil(page.ModeRow(4), [](const KeyboardLighting& k) { return k.mode == 4; }));
-    ASSERT_TRUE(ClickUntil(page.Control(LightingPage::kDefaultColours + 2),
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kModeList, 4, [](const KeyboardLighting& k) { return k.mode == 4; }));
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kDefaultColours + 2, 0,
         [](const KeyboardLighting& k) { return k.mode == 4 && k.colour == 0x00FF00 && k.colorful == 0; }));
 
     // Per-key colours: a blue Esc key travels as the whole table in chunks.
-    ASSERT_TRUE(ClickUntil(page.ModeRow(128), [](const KeyboardLighting& k) { return k.mode == 128; }));
-    const size_t esc = size_t(page.KeyIndex(0)) * 8;
-    const Point blue = page.Control(LightingPage::kDefaultColours + 3);
-    ASSERT_TRUE(ClickUntil(page.Key(0),
-        [&](const KeyboardLighting& k) { return k.customColours.substr(esc, 8) == "0000ffff"; },
-        [&] { m_window.Click(blue.x, blue.y); })); // the paint colour; nothing is sent
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kModeList, 128, [](const KeyboardLighting& k) { return k.mode == 128; }));
+    const LayoutKey esc = FindLayoutKey("k2pro_ansi", "Esc");
+    ASSERT_GE(esc.keyIndex, 0);
+    ASSERT_TRUE(m_window.ClickOn(LightingPage::kDefaultColours + 3)); // the paint colour; nothing is sent
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kPicture, esc.code, [&](const KeyboardLighting& k) {
+        return k.customColours.substr(size_t(esc.keyIndex) * 8, 8) == "0000ffff";
+    }));
     // The Esc key's colour travels in the first chunk: the table is whole once the last came.
     std::vector<std::pair<int, int>> chunks;
-    for (int poll = 0; poll < 1000; ++poll) {
+    ASSERT_TRUE(WaitUntil([&] {
         chunks = ColourChunks(m_deviceLog);
-        if (chunks.size() >= 8 && chunks.back() == std::pair{20, 420})
-            break;
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_GE(chunks.size(), 8u);
+        return chunks.size() >= 8 && chunks.back() == std::pair{20, 420};
+    }));
     const std::vector<std::pair<int, int>> last(chunks.end() - 8, chunks.end());
     const std::vector<std::pair<int, int>> expected = {
         {60, 0}, {60, 60}, {60, 120}, {60, 180}, {60, 240}, {60, 300}, {60, 360}, {20, 420}};
@@ -196,38 +165,46 @@ TEST_F(LightingWindowTest, ChosenModeColourAndPaintedKeysReachTheKeyboard)
     EXPECT_EQ(WaitExit(pid), 0);
 }
 
+// Family A takes the mode in output report 0x88 (mode in byte 3), family B in a feature report.
+bool FamilyAModeSent(const std::string& deviceLog, int mode)
+{
+    char modeHex[3];
+    std::snprintf(modeHex, sizeof modeHex, "%02x", mode);
+    for (const std::string& bytes : OutputReports(deviceLog))
+        if (bytes.size() >= 8 && bytes.compare(2, 2, "88") == 0 && bytes.compare(6, 2, modeHex) == 0)
+            return true;
+    return false;
+}
+
 // The K1 (family A) is configured once picked in the home page's device list: the program
 // starts on the default model, loads the K1, finds its keyboard again, and its lighting page
-// sends family A's mode report.
-TEST_F(LightingWindowTest, PickedModelIsLoadedAndReachesItsKeyboard)
+// sends family A's mode report. The next start loads the K1 at once.
+TEST_F(LightingWindowTest, PickedModelIsLoadedRememberedAndReachesItsKeyboard)
 {
     const testenv::ScopedEnv k1{"KEYSTEAD_DEVICE", "simulated:101:0"};
-    const PageGeometry page(101, L"k1_ansi");
-    m_window.SkipWrittenLines();
-    const pid_t pid = Spawn({m_program.Path("keystead")});
-    const KillOnExit end(pid);
-    ASSERT_TRUE(m_window.WaitForLine("status 60", pid));
-
-    // The connected K1 is the list's first row (under the status line); the home tab is
-    // clicked first each time, as a connection may show another page meanwhile.
-    ASSERT_TRUE(m_window.ClickUntil(1280 / 2 + 6, 318 + 19,
-        [&] { return m_window.WaitForLine("model 101", pid, 500ms); }, [&] { m_window.Click(40, 100); }))
-        << testenv::ReadFile(m_user.Root() / "ui.log").value_or("");
+    pid_t pid = StartConnected();
+    ASSERT_TRUE(m_window.SelectTab(0, "tab 0", pid));
+    ASSERT_TRUE(m_window.ClickOn(keystead::shell::HomePage::kDeviceList, kK1));
+    ASSERT_TRUE(m_window.WaitForLine("model 101", pid));
     ASSERT_TRUE(m_window.WaitForLine("status 60", pid)) << "the K1 was not found again";
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
     ASSERT_TRUE(m_window.SelectTab(3, "tab 3 Lighting", pid));
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kModeList, 3, [](const KeyboardLighting& k) { return k.mode == 3; }));
+    EXPECT_TRUE(FamilyAModeSent(m_deviceLog, 3));
+    ASSERT_TRUE(m_window.RequestExit());
+    ASSERT_EQ(WaitExit(pid), 0);
 
-    ASSERT_TRUE(ClickUntil(page.ModeRow(3), [](const KeyboardLighting& k) { return k.mode == 3; }));
-    // Family A takes the mode in output report 0x88 (mode in byte 3), family B in a feature report.
-    std::istringstream log(testenv::ReadFile(m_deviceLog).value_or(""));
-    bool modeReport = false;
-    for (std::string line; std::getline(log, line);) {
-        std::istringstream fields(line);
-        std::string micros, kind, identity, bytes;
-        fields >> micros >> kind >> identity >> bytes;
-        modeReport |= kind == "O" && bytes.size() >= 8 && bytes.compare(2, 2, "88") == 0 && bytes.compare(6, 2, "03") == 0;
-    }
-    EXPECT_TRUE(modeReport);
-
+    // Started again: the K1 without a pick, its keyboard connected and its effects sent as family A's.
+    ASSERT_TRUE(testenv::WriteFile(m_deviceLog, ""));
+    m_window.SkipWrittenLines();
+    pid = Spawn({m_program.Path("keystead")});
+    m_started.push_back(pid);
+    ASSERT_TRUE(m_window.WaitForLine("model 101", pid)) << "the picked model was not loaded at start";
+    ASSERT_TRUE(m_window.WaitForLine("status 60", pid));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
+    ASSERT_TRUE(m_window.SelectTab(3, "tab 3 Lighting", pid));
+    ASSERT_TRUE(ClickAndSend(pid, LightingPage::kModeList, 5, [](const KeyboardLighting& k) { return k.mode == 5; }));
+    EXPECT_TRUE(FamilyAModeSent(m_deviceLog, 5));
     ASSERT_TRUE(m_window.RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
 }

@@ -5,7 +5,9 @@
 #include "base/AppPaths.h"
 #include "desktop/SessionBus.h"
 #include "keycodes/KeyFunction.h"
+#include "keys/CustomKeyDlg.h"
 #include "keys/KeyPage.h"
+#include "shell/ShellIds.h"
 #include "store/DataStore.h"
 #include "support/FilterKeys.h"
 #include "support/RunningWindow.h"
@@ -19,6 +21,9 @@
 #include <memory>
 
 namespace KeyKind = keystead::keycodes::KeyKind;
+namespace Ids = keystead::shell::Ids;
+using keystead::keys::CustomKeyDlg;
+using keystead::keys::KeyPage;
 
 namespace {
 
@@ -28,6 +33,7 @@ constexpr const char* kModel =
     "<keyboard name=\"Win K\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
     "pid=\"4B01\" product_name=\"Win K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
 constexpr const char* kDevice = "Window Board";
+constexpr unsigned kFirstPromptButton = 33; // of a question with two buttons
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -61,13 +67,7 @@ protected:
         return m_window.WaitForLine(prefix, pid, within);
     }
     bool Post(const std::vector<platform::ChannelMessage>& messages) const { return m_window.Post(messages); }
-    bool Click(int x, int y) const { return m_window.Click(x, y); }
-    // Clicks until the line is logged: the window takes no input while the worker runs a task,
-    // as it does after every connection.
-    bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
-    {
-        return m_window.ClickUntil(x, y, [&] { return WaitForLine(prefix, pid, 500ms); });
-    }
+    bool ClickOn(unsigned id, long long item = 0) const { return m_window.ClickOn(id, item); }
     bool RequestExit() const { return m_window.RequestExit(); }
 
     void WriteExitMode(const std::string& mode)
@@ -103,17 +103,11 @@ TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
     ASSERT_TRUE(platform::SendSimulatorCommand(platform::SimulatorControlPath(), "plug 0", reply));
     ASSERT_TRUE(WaitForLine("status 60", pid));
     ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid)) << "the pages were not reloaded after the connection";
 
-    // The tab strip: the third item (macros), 81 pixels per item from the strip's top at 60.
-    // The window takes no input while the worker reloads the pages after the connection.
-    bool switched = false;
-    for (int attempt = 0; attempt < 100 && !switched; ++attempt) {
-        ASSERT_TRUE(Click(40, 60 + 2 * 81 + 40));
-        switched = WaitForLine("tab 2 Macros", pid, 500ms);
-    }
-    ASSERT_TRUE(switched);
-    // The settings item keeps its place at the strip's bottom (710), 106 to 36 pixels above it.
-    EXPECT_TRUE(ClickUntilLine(40, 710 - 70, "tab 4 Settings", pid));
+    ASSERT_TRUE(m_window.SelectTab(2, "tab 2 Macros", pid));
+    // The settings item, pinned to the strip's bottom.
+    EXPECT_TRUE(m_window.SelectTab(4, "tab 4 Settings", pid));
 
     const pid_t second = Start();
     EXPECT_EQ(WaitExit(second), 0);
@@ -129,20 +123,21 @@ TEST_F(MainWindowTest, FollowsTheSimulatedKeyboardAndEndsThroughTheExitRoutine)
 
 TEST_F(MainWindowTest, CloseButtonFollowsTheStoredExitMode)
 {
-    // The close button sits 35 pixels from the right edge of the 1280-pixel window.
-    const int closeX = 1280 - 35, closeY = 35;
     {
         WriteExitMode("2");
         const pid_t pid = Start();
-        ASSERT_TRUE(WaitForLine("status 60", pid));
-        ASSERT_TRUE(ClickUntilLine(closeX, closeY, "exit", pid));
+        ASSERT_TRUE(m_window.WaitUntilReady(pid));
+        ASSERT_TRUE(ClickOn(Ids::Close));
+        ASSERT_TRUE(WaitForLine("exit", pid));
         EXPECT_EQ(WaitExit(pid), 0);
     }
     {
         WriteExitMode("1"); // to the tray; without a notification area the window is minimised
         const pid_t pid = Start();
         ASSERT_TRUE(WaitForLine("tray missing", pid));
-        ASSERT_TRUE(ClickUntilLine(closeX, closeY, "minimised", pid));
+        ASSERT_TRUE(m_window.WaitUntilReady(pid));
+        ASSERT_TRUE(ClickOn(Ids::Close));
+        ASSERT_TRUE(WaitForLine("minimised", pid));
         EXPECT_TRUE(Running(pid));
         ASSERT_TRUE(RequestExit());
         EXPECT_EQ(WaitExit(pid), 0);
@@ -150,8 +145,9 @@ TEST_F(MainWindowTest, CloseButtonFollowsTheStoredExitMode)
     {
         WriteExitMode("0"); // never chosen: the question comes first
         const pid_t pid = Start();
-        ASSERT_TRUE(WaitForLine("status 60", pid));
-        ASSERT_TRUE(ClickUntilLine(closeX, closeY, "prompt CloseWindowTipDlg", pid));
+        ASSERT_TRUE(m_window.WaitUntilReady(pid));
+        ASSERT_TRUE(ClickOn(Ids::Close));
+        ASSERT_TRUE(WaitForLine("prompt CloseWindowTipDlg", pid));
         ASSERT_TRUE(RequestExit()); // closes the open question and ends the program
         EXPECT_EQ(WaitExit(pid), 0);
         EXPECT_TRUE(WaitForLine("exit", pid));
@@ -225,36 +221,37 @@ TEST_F(MainWindowTest, KeyDataRequestRunsTheRowsFunction)
 // deleted profile makes the one before it current and uploads its keys to the keyboard.
 TEST_F(MainWindowTest, KeyPageChangesReachTheKeyTableAndTheKeyboard)
 {
-    constexpr int kQ = 0x14, kZ = 0x1D;
+    const int q = FindLayoutKey("k2pro_ansi", "Q").code; // of the model the program starts on
+    constexpr int kZ = 0x1D;                              // Z among the picker's functions
+    ASSERT_GT(q, 0);
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
-    ASSERT_FALSE(KeyHeld(kQ));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
+    ASSERT_FALSE(KeyHeld(q));
 
-    // Q on the keyboard picture, then Z in the function picker below it (positions of the
-    // 1280 x 720 window with the K2 Pro's layout).
-    ASSERT_TRUE(Click(254, 274));
-    ASSERT_TRUE(Click(492, 667));
-    ASSERT_TRUE(WaitUntil([] { return KeyHeld(kQ); })) << "the assignment did not reach the key table";
+    // Q on the keyboard picture, then Z in the function picker below it.
+    ASSERT_TRUE(ClickOn(KeyPage::kPicture, q));
+    ASSERT_TRUE(ClickOn(KeyPage::kPicker, kZ));
+    ASSERT_TRUE(WaitUntil([&] { return KeyHeld(q); })) << "the assignment did not reach the key table";
     const auto input = softkeylog::Read(m_user.Root() / "input.log");
     EXPECT_NE(std::find(input.reports.begin(), input.reports.end(), softkeylog::KeyDown(kZ)), input.reports.end())
         << "Q did not type Z";
 
-    // Profile 2 (the second row of the profile list) has no assignments.
-    ASSERT_TRUE(Click(168, 574));
-    ASSERT_TRUE(WaitUntil([] { return !KeyHeld(kQ); }));
+    // Profile 2 (the list's item data is the profile id) has no assignments.
+    ASSERT_TRUE(ClickOn(KeyPage::kProfileList, 2));
+    ASSERT_TRUE(WaitUntil([&] { return !KeyHeld(q); }));
 
     // Delete it and confirm: profile 1 is current again, in the key table and on the keyboard.
-    // The question sits in the middle of the window; its first button 570, 435.
-    ASSERT_TRUE(Click(151, 501));
+    ASSERT_TRUE(ClickOn(KeyPage::kDeleteProfile));
     ASSERT_TRUE(WaitForLine("prompt MessageBox", pid));
-    ASSERT_TRUE(Click(570, 435));
+    ASSERT_TRUE(ClickOn(kFirstPromptButton));
     ASSERT_TRUE(WaitForLine("prompt WaitDlg", pid)) << "no upload was queued";
     std::string state;
     EXPECT_TRUE(WaitUntil([&state] {
         return platform::SendSimulatorCommand(platform::SimulatorControlPath(), "state", state) &&
                state.find("function slots 1:20=29\n") != std::string::npos;
     })) << state;
-    EXPECT_TRUE(KeyHeld(kQ));
+    EXPECT_TRUE(KeyHeld(q));
 
     ASSERT_TRUE(RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
@@ -310,25 +307,22 @@ TEST_F(MainWindowTest, KeysSetUpInTheDialogLaunchAProgramAndSwitchProfile)
 
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
-    // Once a tab click is taken the worker has reloaded the pages after the connection.
-    ASSERT_TRUE(m_window.SelectTab(2, "tab 2 Macros", pid));
-    ASSERT_TRUE(m_window.SelectTab(1, "tab 1 Keys", pid));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
 
-    // The dialog (660 x 360) sits in the middle of the window: its confirm button at 640, 500,
-    // the browse button of the launch mode at 892, 394. Keys of the picture: Q 254, E 346 (y 278).
-    const auto assign = [&](int x, int command, const std::function<void()>& inDialog) {
-        EXPECT_TRUE(Click(x, 278));
-        EXPECT_TRUE(Post({{keystead::keys::KeyPage::kKeyMenuMessage, 0, command}}));
+    // A key of the picture, then the key menu's command opens the dialog.
+    const auto assign = [&](int key, int command, const std::function<void()>& inDialog) {
+        EXPECT_TRUE(ClickOn(KeyPage::kPicture, key));
+        EXPECT_TRUE(Post({{KeyPage::kKeyMenuMessage, 0, command}}));
         ASSERT_TRUE(WaitForLine("prompt CustomKeyDlg", pid));
         inDialog();
-        EXPECT_TRUE(Click(640, 500));
+        EXPECT_TRUE(ClickOn(CustomKeyDlg::kConfirm));
     };
-    assign(346, keystead::keys::KeyPage::kLaunchCommand, [&] { EXPECT_TRUE(Click(892, 394)); });
+    assign(kE, KeyPage::kLaunchCommand, [&] { EXPECT_TRUE(ClickOn(CustomKeyDlg::kOpenFile)); });
     ASSERT_TRUE(WaitUntil([&] { return TableHolds(filterLog, kE); })) << "the launch key is not in the key table";
     EXPECT_TRUE(KeyHeld(kE));
     EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(ran).value_or("") == "ran\n"; })) << "the program did not run";
 
-    assign(254, keystead::keys::KeyPage::kProfileCommand, [] {});
+    assign(kQ, KeyPage::kProfileCommand, [] {});
     ASSERT_TRUE(WaitUntil([&] { return TableHolds(filterLog, kQ); })) << "the switch key is not in the key table";
     EXPECT_TRUE(KeyHeld(kQ));
     EXPECT_TRUE(WaitForLine("profile 2", pid));
@@ -451,7 +445,9 @@ TEST_F(MainWindowTest, TrayIconShowsTheWindowAndItsMenuWorks)
     g_variant_unref(pixmaps);
 
     // Closing hides the window in the tray; a click on the icon brings it back.
-    ASSERT_TRUE(ClickUntilLine(1280 - 35, 35, "hidden", pid));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
+    ASSERT_TRUE(ClickOn(Ids::Close));
+    ASSERT_TRUE(WaitForLine("hidden", pid));
     ASSERT_TRUE(CallTray(host, item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
         g_variant_new("(ii)", 10, 10)));
     EXPECT_TRUE(WaitForLine("shown", pid));

@@ -2,7 +2,12 @@
 
 #include "keycodes/KeyFunction.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <thread>
 
 namespace KeyKind = keystead::keycodes::KeyKind;
 
@@ -48,6 +53,35 @@ TEST_F(SoftKeyFixture, PressRacingRefreshLeavesNothingDown)
         m_device->ClearReports();
     }
     EXPECT_EQ(stuck, 0);
+}
+
+// The window's thread and the worker (after a connection) both refresh the key table. Every
+// refresh must end, and the last one must leave the monitor running on a table that holds the key.
+TEST_F(SoftKeyFixture, RefreshesFromTwoThreadsAllFinish)
+{
+    Assign(kKey, KeyKind::Key, 4, 1);
+    StartUp();
+    std::atomic<int> finished{0};
+    const auto refresh = [&] {
+        for (int i = 0; i < 300; ++i)
+            m_exec->RefreshKeyTable();
+        ++finished;
+    };
+    std::thread window(refresh), worker(refresh);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (finished < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (finished < 2) {
+        // A refresh that waits for a monitor nobody stopped never returns: nothing can be joined.
+        ADD_FAILURE() << "a refresh never returned";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    window.join();
+    worker.join();
+    EXPECT_TRUE(Physical(kKey, true));
+    EXPECT_TRUE(Physical(kKey, false));
+    EXPECT_TRUE(m_monitor->IsMonitorRunning());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // presses them, and waiting on what the program does with them.
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
+#include "support/ProgramRig.h"
 
 #include <chrono>
 #include <functional>
@@ -12,18 +13,6 @@
 namespace programrig {
 
 using namespace std::chrono_literals;
-
-// Waits until `done` holds, asking again every 20 ms.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 60s)
-{
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // Presses and releases a key on the simulated filter: true when the program held it back.
 inline bool KeyHeld(int usage)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -99,6 +100,18 @@ public:
 private:
     pid_t m_pid;
 };
+
+// Waits until `done` holds, asking again every 20 ms.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
 
 // The channel socket appears once the instance listens.
 inline bool WaitForChannel(const std::string& deviceName, pid_t pid)
