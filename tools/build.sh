@@ -2,15 +2,19 @@
 # One entry for the two things a developer does on a fresh machine:
 #   tools/build.sh run   install packages, build, start Keystead from build/program/
 #   tools/build.sh test  install packages, build with ASan+UBSan, run every suite through ctest
+#   tools/build.sh screenshots [set ...]  install packages, build, take docs/screenshots/ anew
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-run}
 bash "$root/tools/install-deps.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 case "$mode" in
-  run)
+  run|screenshots)
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYSTEAD_TESTS=OFF
     cmake --build "$root/build" -j"$jobs"
+    if [ "$mode" = screenshots ]; then
+      exec bash "$root/tools/screenshots/take.sh" "$root/build" "${@:2}"
+    fi
     # Without a keyboard that config.xml lists, the program runs against the simulated one.
     if [ -z "${KEYSTEAD_DEVICE:-}" ] && ! bash "$root/tools/keyboard-attached.sh" "$root/build/program/config.xml"; then
       echo "No supported keyboard attached: starting with the simulated keyboard (KEYSTEAD_DEVICE=simulated)."
@@ -27,7 +31,7 @@ case "$mode" in
     ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs" --timeout 300
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|screenshots" >&2
     exit 2
     ;;
 esac

@@ -23,6 +23,8 @@ namespace {
 constexpr Lumo::DWORD kAreaColour = 0x555028;
 constexpr int kAreaTransparency = 70;
 constexpr int kFirstMouseText = 307;
+constexpr int kKeyDownText = 338; // the event list's action column
+constexpr int kKeyUpText = 339;
 
 // Titles (control id, language text) read again on a language change.
 constexpr std::pair<UINT, int> kTitles[] = {
@@ -245,6 +247,10 @@ void MacroPageControls::ApplyTexts()
     for (int i = 0; i < 3; ++i)
         mouse->AddItem(GetLanguageText(kFirstMouseText + i).c_str(), long(i + 1));
     mouse->SetCurSel(button);
+    // A language file without the two action texts keeps the list's own.
+    const std::wstring down = GetLanguageText(kKeyDownText), up = GetLanguageText(kKeyUpText);
+    if (events && !down.empty() && !up.empty())
+        events->SetActionTexts(down, up);
 }
 
 } // namespace keystead::macros

@@ -134,13 +134,9 @@ void KeyboardDlg::CreateShellControls(Rect client)
     caption->SetShowMode(Lumo::SHOW_MODE_STRETCH, 0);
     static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::Logo, Rect(20, 10, 180, 40)))
         ->SetImage(L"logo/logo.png", 1);
-    m_pageIcon = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::PageIcon, Rect(90, 62, 122, 94)));
     m_productTitle = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::ProductTitle, Rect(), kProductTitle));
     m_productTitle->SetFont(nullptr, 18, Lumo::FontStyleRegular);
     m_productTitle->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
-    m_pageTitle = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::PageTitle, Rect(130, 60, 500, 96), L""));
-    m_pageTitle->SetFont(nullptr, 22, Lumo::FontStyleRegular);
-    m_pageTitle->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
     auto makeButton = [this](UINT id, const wchar_t* image) {
         auto* button = static_cast<Lumo::CImageButton*>(CreateControl(L"CImageButton", id, Rect(), L""));
         button->SetImage(image, 4);
@@ -183,9 +179,20 @@ void KeyboardDlg::CreateTabStrip(Rect client)
         const TabItem& item = kTabItems[i];
         m_tabs->InsertItem(item.id, GetLanguageText(item.titleText).c_str(), item.tabIcon, container);
     }
+    CreatePageHeading(); // before the first selection, which sets it
     m_tabs->PinItemToBottom(kSettingsTabIndex, kSettingsPinTop, kSettingsPinBottom);
     m_tabs->SetSelectItem(0);
     m_state.SetCurrentTab(0);
+}
+
+// Made after the page containers, so the heading is drawn over a page's own panels (the
+// settings page's panel reaches up to the caption) instead of being dimmed by them.
+void KeyboardDlg::CreatePageHeading()
+{
+    m_pageIcon = static_cast<Lumo::MPicture*>(CreateControl(L"MPicture", Ids::PageIcon, Rect(90, 62, 122, 94)));
+    m_pageTitle = static_cast<Lumo::MText*>(CreateControl(L"MText", Ids::PageTitle, Rect(130, 60, 500, 96), L""));
+    m_pageTitle->SetFont(nullptr, 22, Lumo::FontStyleRegular);
+    m_pageTitle->SetAlignment(Lumo::DT_LEFT, Lumo::DT_VCENTER);
 }
 
 void KeyboardDlg::ApplyShellTexts()
@@ -559,6 +566,10 @@ void KeyboardDlg::OnTabSelected(int index)
         m_pageTitle->SetTitle(GetLanguageText(item->titleText).c_str());
         m_pageIcon->SetImage(item->pageIcon, 1);
     }
+    // The lighting page's keyboard picture takes the top of the page, where the heading stands.
+    const bool headed = itemId != Ids::TabLighting;
+    m_pageTitle->SetVisible(headed ? 1 : 0);
+    m_pageIcon->SetVisible(headed ? 1 : 0);
     if (m_pages[size_t(page)])
         m_pages[size_t(page)]->OnSelected();
     LogUi("tab " + std::to_string(index), m_pageTitle->GetTitle());
@@ -646,6 +657,12 @@ void KeyboardDlg::SetStatusText(int textNumber)
 
 void KeyboardDlg::SetConnectionMode(int mode)
 {
+    // -1: no interface of the model shown answers (another model is plugged in); a wireless
+    // icon would be a wrong reading.
+    if (mode < 0) {
+        m_modeIcon->SetVisible(0);
+        return;
+    }
     m_modeIcon->SetImage(mode == 0 ? L"icon/mode_usb.png" : L"icon/mode_bt.png", 1);
     m_modeIcon->SetVisible(1);
 }

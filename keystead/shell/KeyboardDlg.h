@@ -138,6 +138,7 @@ private:
     void ShowLiveLighting();
     void CreateShellControls(Lumo::Rect client);
     void CreateTabStrip(Lumo::Rect client);
+    void CreatePageHeading();
     void ApplyShellTexts();
     void RunQueuedWork();
     void FinishExit();

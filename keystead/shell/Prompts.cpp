@@ -56,8 +56,10 @@ void CUIMessageBox::InitUI(Rect c)
     auto* caption = static_cast<Lumo::MText*>(CreateControl(L"MText", 31, Rect(20, 15, w - 20, 40), m_caption.c_str()));
     caption->SetFont(nullptr, 16, Lumo::FontStyleRegular);
     caption->SetAlignment(Lumo::DT_CENTER, Lumo::DT_VCENTER);
+    // Centred on the box's middle as a 60-pixel band would be, but as tall as the room between
+    // the caption and the buttons: a message of four or five lines is not cut at both ends.
     auto* message =
-        static_cast<Lumo::MText*>(CreateControl(L"MText", 32, Rect(20, h / 2 - 30, w - 20, h / 2 + 30), m_message.c_str()));
+        static_cast<Lumo::MText*>(CreateControl(L"MText", 32, Rect(20, 44, w - 20, h - 44), m_message.c_str()));
     message->SetFont(nullptr, 16, Lumo::FontStyleRegular);
     message->EnableMultiLine(1);
     message->EnableVCenter(1);

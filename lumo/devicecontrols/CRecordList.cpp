@@ -17,11 +17,6 @@ const ControlRegistration kRecordList{AlwaysEnabledRow<CRecordList>(L"CRecordLis
 
 constexpr COLORREF kDelayEditBack = 0x00555028;
 
-const wchar_t* ActionText(int action)
-{
-    return action == 2 ? L"Key Down" : action == 3 ? L"Key Up" : L"";
-}
-
 // A delay as typed: digits only, empty meaning the default.
 int ParseDelay(const std::wstring& text)
 {
@@ -90,6 +85,20 @@ std::vector<RecordItem*> CRecordList::GetRecordItems()
 }
 
 void CRecordList::ShowEdit() { OpenDelayEditor(); }
+
+void CRecordList::SetActionTexts(const std::wstring& down, const std::wstring& up)
+{
+    if (down == m_downText && up == m_upText)
+        return;
+    m_downText = down;
+    m_upText = up;
+    UpdateControl(1);
+}
+
+std::wstring CRecordList::ActionText(int action) const
+{
+    return action == 2 ? m_downText : action == 3 ? m_upText : L"";
+}
 
 void CRecordList::OpenDelayEditor()
 {

@@ -397,3 +397,13 @@ TEST_F(MacroPageTest, MacrosAnImportAddsToTheListAreShownInTheCurrentLanguageAnd
     EXPECT_EQ(page.SelectedMacroId(), imported);
     EXPECT_EQ(Events().GetItemCount(), 2) << "the selected import is shown";
 }
+
+TEST_F(MacroPageTest, EventActionsAreShownInTheCurrentLanguage)
+{
+    EXPECT_EQ(Events().ActionText(2), L"Key Down") << "a language file without the texts keeps the list's own";
+    language.Switch(2052, "338=按下\n339=松开\n");
+    page.ApplyLanguage();
+    EXPECT_EQ(Events().ActionText(2), L"按下");
+    EXPECT_EQ(Events().ActionText(3), L"松开");
+    EXPECT_EQ(Events().ActionText(4), L"");
+}

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Takes docs/screenshots/macros.png (English) and macros-zh.png (Chinese): the running program's
+# Takes docs/screenshots/macros-en.png and macros-zh.png: the running program's
 # macro page with a macro recorded from the simulated keyboard, on an X server of its own.
 # Usage: tools/screenshots/macros.sh [build folder]
-source "$(dirname "$0")/session.sh" # sets build, out and work
+source "$(dirname "$0")/session.sh"
 
 shoot() { # <language id> <file name>
-  screenshot_session "$build" "$1" "$work/$2" '
+  screenshot_session "$1" "$work/$2" '
     key() { "$b/keystead-simkbd" $1 $2 >/dev/null; sleep $3; }
     click_until 40 262 "tab 2"             # the macro tab
+    sleep 2                                # the reload after the connection has ended
     click 153 618; sleep 0.5               # two new macros, the second selected
     click 153 618; sleep 0.5
     click_until 1090 580 "macro recording"
@@ -15,9 +16,7 @@ shoot() { # <language id> <file name>
     key press 225 0.15; key press 11 0.08; key release 11 0.07; key release 225 0.2
     key press 12 0.09; key release 12 0.6; key press 40 0.07; key release 40 0
     click_until 1090 580 "macro recorded"
-    sleep 1
-    "$shot" "$out/'"$2"'.png"'
+    take '"$2"
 }
-shoot 1033 macros
+shoot 1033 macros-en
 shoot 2052 macros-zh
-ls "$out"/macros.png "$out"/macros-zh.png

@@ -10,7 +10,7 @@ namespace Lumo {
 // One recorded macro event of a CRecordList.
 struct RecordItem {
     std::wstring text; // the key's name
-    int action = 0;    // 2 "Key Down", 3 "Key Up"; other values show nothing
+    int action = 0;    // 2 a key press, 3 a release (shown as SetActionTexts says); others show nothing
     int value = 0;     // kept for the owner (the key code)
     int delay = 0;     // milliseconds; edited in place
     Rect rect;         // where the row was last drawn (cache coordinates)
@@ -35,6 +35,10 @@ public:
     void ShowEdit();
     std::vector<RecordItem*> GetRecordItems();
     void EnableEdit(int enable) { m_editEnabled = enable; }
+    // What the action column shows for a press and a release ("Key Down" and "Key Up" until
+    // set): the owner gives them in the user's language.
+    void SetActionTexts(const std::wstring& down, const std::wstring& up);
+    std::wstring ActionText(int action) const;
 
     void DrawControl(Canvas& dc, Rect clip) override;
     int OnControlLButtonDown(UINT flags, Point pt) override;
@@ -50,6 +54,8 @@ private:
     ARGB m_selectColor;
     ARGB m_selectedText = 0xFFFFFFFF;
     int m_editEnabled = 1;
+    std::wstring m_downText = L"Key Down";
+    std::wstring m_upText = L"Key Up";
 };
 
 } // namespace Lumo
