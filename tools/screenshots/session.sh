@@ -28,20 +28,27 @@ trap 'rm -rf "$work"' EXIT
 # A sanitizer build reports the leaks of a program ended by its exit request; they are not news.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
+# A session that fails (the program did not come up, a click was not taken) runs once more in a
+# fresh home before the script gives up.
 screenshot_session() {
+  run_session "$@" || { echo "screenshots: once more" >&2; rm -rf "$2"; run_session "$@"; }
+}
+
+run_session() {
   local lang=$1 home=$2 steps=$3 device=${4:-simulated}
   mkdir -p "$home/config/Keystead" "$home/runtime"
   chmod 700 "$home/runtime"
   printf 'LCID=%s\nexit_mode=2\n' "$lang" > "$home/config/Keystead/settings.ini"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
   KEYSTEAD_DEVICE_CONTROL=$home/runtime/kbd.sock KEYSTEAD_FILTER_CONTROL=$home/runtime/filter.sock \
-  KEYSTEAD_UI_LOG=$home/ui.log KEYSTEAD_DEVICE=$device SHOT_BUILD=$build SHOT_OUT=$out \
+  KEYSTEAD_UI_LOG=$home/ui.log KEYSTEAD_DEVICE=$device SHOT_BUILD=$build SHOT_OUT=$out SHOT_HOME=$home \
   xvfb-run -a -s "-screen 0 1280x720x24 +extension Composite" bash -c '
     set -e
     b=$SHOT_BUILD/program shot=$SHOT_BUILD/tools/lumo_xshot out=$SHOT_OUT
     count() { cat "$KEYSTEAD_UI_LOG" 2>/dev/null | grep -c "^$1" || true; }
     wait_for() { for _ in $(seq 600); do [ "$(count "$1")" -ge "${2:-1}" ] && return 0; sleep 0.1; done
-                 echo "screenshots: no \"$1\" in the UI log, which ends:" >&2; tail -5 "$KEYSTEAD_UI_LOG" >&2; return 1; }
+                 echo "screenshots: no \"$1\" in the UI log, which ends:" >&2; tail -5 "$KEYSTEAD_UI_LOG" >&2
+                 echo "and the program said:" >&2; tail -20 "$SHOT_HOME/program.log" >&2; return 1; }
     send() { "$b/keystead-send" --send "$@" >/dev/null; }
     click() { local at=$(( ($2 << 16) | $1 )); send 512 0 $at; send 513 1 $at; send 514 0 $at; }
     rclick() { local at=$(( ($2 << 16) | $1 )); send 512 0 $at; send 516 2 $at; send 517 0 $at; }
@@ -53,9 +60,10 @@ screenshot_session() {
     # A compositing manager shows the prompts translucent where their frames are rounded.
     xcompmgr >/dev/null 2>&1 &
     compositor=$!
-    SDL_VIDEODRIVER=x11 "$b/keystead" >/dev/null 2>&1 &
+    sleep 1                                # it owns the desktop before the program looks
+    SDL_VIDEODRIVER=x11 "$b/keystead" >"$SHOT_HOME/program.log" 2>&1 &
     pid=$!
-    trap "kill $pid $compositor 2>/dev/null || true" EXIT   # a failed step leaves no program behind
+    trap "kill -9 $pid $compositor 2>/dev/null || true" EXIT   # a failed step leaves no program behind
     xdotool mousemove 1279 719             # the pointer out of the way of every hover face
     wait_for "tab 1"                       # the simulated keyboard is connected
     '"$steps"'

@@ -11,12 +11,12 @@ shoot() { # <language id> <suffix>
   screenshot_session "$1" "$work/$suffix" '
     s='"$suffix"'
     click_until 40 100 "tab 0"             # the home page: the connected model in the list
-    take devices-k2pro-$s
+    take devices-k2pro-$s 395 270 500 100   # the status and the list
     "$b/keystead-simkbd" unplug >/dev/null  # the home page, as without a keyboard
     wait_for "status 61"
     take home-$s
     "$b/keystead-simkbd" plug 0 >/dev/null
-    wait_for "status 60"
+    wait_for "status 60" 2                 # connected again
     click_until 40 640 "tab 4"
     take settings-$s
     click 200 379                          # restore defaults: the question
@@ -37,7 +37,7 @@ shoot() { # <language id> <suffix>
     take close-$s 460 260 360 200'
   screenshot_session "$1" "$work/$suffix-k1" '
     click_until 40 100 "tab 0"
-    take devices-k1-'"$suffix" simulated:101:0
+    take devices-k1-'"$suffix"' 395 270 500 100' simulated:101:0
 }
 shoot 1033 en
 shoot 2052 zh
