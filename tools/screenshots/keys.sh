@@ -14,8 +14,8 @@ shoot() { # <language id> <suffix>
     assign 277 163 842 492                 # F1: volume up
     assign 200 320 388 530                 # Caps Lock: Esc
     xclick 248 415 3; sleep 1              # the left Windows key: its menu
-    take key-menu-$s 248 415 200 152
-    xclick 300 543                         # disable key, the fourth item
+    take key-menu-$s 248 415 200 292
+    xclick 300 683                         # disable key, the last item
     sleep 0.5
     xclick 300 275 3; sleep 1              # W: its menu, then the system shortcut
     xclick 350 368
