@@ -227,7 +227,7 @@ void KeyboardDlg::UISize(Rect c)
     m_website->SetRect(Rect(w - 150, 20, w - 120, 50));
     m_modeIcon->SetRect(Rect(w - 200, 20, w - 170, 50));
     if (m_simulatedNote)
-        m_simulatedNote->SetRect(Rect(20, 10, w / 2 - 220, 40));
+        m_simulatedNote->SetRect(Rect(190, 10, w / 2 - 220, 40)); // beside the logo
     m_tabBackground->SetRect(Rect(1, 50, 76, h - 1));
     m_tabs->SetRect(Rect(1, 60, 79, h - 10));
     m_tabs->RefreshItems();
@@ -663,7 +663,7 @@ void KeyboardDlg::SetConnectionMode(int mode)
         m_modeIcon->SetVisible(0);
         return;
     }
-    m_modeIcon->SetImage(mode == 0 ? L"icon/mode_usb.png" : L"icon/mode_bt.png", 1);
+    m_modeIcon->SetImage(mode == 0 ? L"icon/mode_usb.png" : mode == 1 ? L"icon/mode_24g.png" : L"icon/mode_bt.png", 1);
     m_modeIcon->SetVisible(1);
 }
 

@@ -86,12 +86,17 @@ TEST_F(WindowLooksTest, ConnectionIconShowsOnlyAKnownMode)
     ASSERT_TRUE(window.Create(Lumo::HWND{}, L"Keystead", Lumo::WS_POPUP, 0,
                               Rect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight)));
     auto* icon = static_cast<Lumo::MPicture*>(window.GetControl(Ids::ModeIcon));
-    window.SetConnectionMode(0);
-    EXPECT_TRUE(icon->IsVisible());
-    window.SetConnectionMode(-1); // another model's keyboard is plugged in
-    EXPECT_FALSE(icon->IsVisible());
-    window.SetConnectionMode(2);
-    EXPECT_TRUE(icon->IsVisible());
+    const struct {
+        int mode;
+        const wchar_t* picture; // null: no icon
+    } cases[] = {{0, L"icon/mode_usb.png"}, {-1, nullptr} /* another model's keyboard is plugged in */,
+                 {1, L"icon/mode_24g.png"}, {2, L"icon/mode_bt.png"}};
+    for (const auto& c : cases) {
+        window.SetConnectionMode(c.mode);
+        EXPECT_EQ(icon->IsVisible() != 0, c.picture != nullptr) << c.mode;
+        if (c.picture)
+            EXPECT_EQ(icon->GetImagePath(), c.picture) << c.mode;
+    }
     window.DestroyWindow();
 }
 
