@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The key page of the running program with a few keys assigned through the picker (a media
 # key, a volume key, a key), one disabled through its menu and a system shortcut chosen in the
-# custom key dialog: keys-*, key-menu-* (the key menu) and custom-key-* (the dialog), in
-# English and in Chinese. The points are those of the K2 Pro's picture in the 1280 x 720 window.
+# custom key dialog: keys-*, key-menu-* (the key menu) and custom-key-* (the dialog; -launch-
+# and -profile- in those modes), in English and in Chinese. The points are those of the K2 Pro's
+# picture in the 1280 x 720 window.
 # Usage: tools/screenshots/keys.sh [build folder]
 source "$(dirname "$0")/session.sh"
 
@@ -22,6 +23,19 @@ shoot() { # <language id> <suffix>
     wait_for "prompt CustomKeyDlg"
     take custom-key-$s 310 180 660 360
     xclick 640 500                         # confirmed: select all
+    sleep 0.5
+    xclick 822 163 3; sleep 1              # F12: launch a program, its path typed
+    xclick 870 291
+    wait_for "prompt CustomKeyDlg" 2
+    xclick 700 394; xdotool type --delay 30 "/usr/bin/gnome-calculator"
+    take custom-key-launch-$s 310 180 660 360
+    xclick 945 203                         # closed
+    sleep 0.5
+    xclick 822 163 3; sleep 1              # F12: switch to another profile
+    xclick 870 396
+    wait_for "prompt CustomKeyDlg" 3
+    take custom-key-profile-$s 310 180 660 360
+    xclick 945 203
     sleep 0.5
     click 200 320                          # Caps Lock selected
     take keys-$s'

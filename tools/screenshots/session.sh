@@ -9,12 +9,10 @@
 # steps see $b (the program folder), $shot (the screen grabber), $out, $pid (the program) and:
 #   wait_for <prefix> [n]        until the UI log holds (n) lines starting so
 #   click <x> <y>                a left click posted to the main window
-#   rclick <x> <y>               a right click posted to the main window
 #   click_until <x> <y> <prefix> clicks until the UI log holds one more such line (the window takes no
 #                                input while the worker runs a task)
 #   xclick <x> <y> [button]      a click of the X server's own pointer (menus and dialogs are
 #                                windows of their own)
-#   point <x> <y>                moves the X pointer there (hover faces and tooltips)
 #   take <name> [x y w h]        docs/screenshots/<name>.png of the screen (or of that part),
 #                                with the pointer in the corner, once the window has had time
 #                                to finish its animations
@@ -51,11 +49,9 @@ run_session() {
                  echo "and the program said:" >&2; tail -20 "$SHOT_HOME/program.log" >&2; return 1; }
     send() { "$b/keystead-send" --send "$@" >/dev/null; }
     click() { local at=$(( ($2 << 16) | $1 )); send 512 0 $at; send 513 1 $at; send 514 0 $at; }
-    rclick() { local at=$(( ($2 << 16) | $1 )); send 512 0 $at; send 516 2 $at; send 517 0 $at; }
     click_until() { local n=$(count "$3"); for _ in $(seq 100); do click $1 $2; sleep 0.4; [ "$(count "$3")" -gt $n ] && return 0; done
                     echo "screenshots: no new \"$3\" after clicks at $1,$2" >&2; return 1; }
     xclick() { xdotool mousemove $1 $2 sleep 0.2 click ${3:-1}; }
-    point() { xdotool mousemove $1 $2; }
     take() { xdotool mousemove 1279 719; sleep 1.5; "$shot" "$out/$1.png" "${@:2}"; echo "$out/$1.png"; }
     # A compositing manager shows the prompts translucent where their frames are rounded.
     xcompmgr >/dev/null 2>&1 &
