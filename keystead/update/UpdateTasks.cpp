@@ -1,6 +1,7 @@
 #include "update/UpdateTasks.h"
 
 #include "platform/fs/FileTree.h"
+#include "platform/instance/WindowPoster.h"
 #include "platform/process/Shell.h"
 #include "platform/text/TextCodec.h"
 #include "base/AppPaths.h"
@@ -252,8 +253,15 @@ bool UpdateTasks::StartDownload(Channel& channel, const UpdateSource& source, co
     plan.limits = m_unzipLimits;
     plan.progress = m_host.ProgressWindow();
     channel.downloadHttp.Options() = m_transferOptions;
-    return channel.download.Start([&http = channel.downloadHttp, plan = std::move(plan)] { return Fetch(http, plan); },
-                                  [this, task] { ReportEnd(task); });
+    return channel.download.Start(
+        [&http = channel.downloadHttp, plan = std::move(plan)] {
+            Fetched fetched = Fetch(http, plan);
+            // A download that failed part way leaves no percentage on its button.
+            if (!fetched.ok && plan.progress)
+                plan.progress->Post(platform::HttpClient::kProgressMessage, 0, 0);
+            return fetched;
+        },
+        [this, task] { ReportEnd(task); });
 }
 
 // Runs on the download's own thread.

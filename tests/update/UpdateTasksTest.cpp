@@ -387,6 +387,10 @@ TEST_F(UpdateTasksTest, NothingStartsFromRefusedOrUnverifiedDownloads)
 
         EXPECT_EQ(m_log, (Log { "kill timer 200", "software status 1" })) << c.why;
         EXPECT_TRUE(Snapshot(Downloads()).empty()) << c.why;
+        // The button shows a percentage only between 0 and 100: it keeps none.
+        const std::vector<int> progress = m_host.Progress();
+        EXPECT_TRUE(progress.empty() || progress.back() == 0 || progress.back() == 100)
+            << c.why << ": the button keeps " << progress.back() << "%";
         EXPECT_FALSE(Exists(m_local.Path() + "/data/escape")) << c.why;
     }
 }
