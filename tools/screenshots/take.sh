@@ -4,6 +4,7 @@
 # Usage: tools/screenshots/take.sh [build folder] [set ...]
 # Sets (one script of this folder each; all of them without a name):
 #   shell      home page, device list with each model, settings page and its prompts
+#   update     settings page with a newer version offered (a web server of its own)
 #   keys       key page, key menu, custom key dialog
 #   macros     macro page with a recorded macro
 #   lighting   lighting modes, per-key colours, screen colours
@@ -16,7 +17,7 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shift $(( $# > 0 ? 1 : 0 ))
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(shell keys macros lighting music keyboards lumo)
+[ ${#sets[@]} -gt 0 ] || sets=(shell update keys macros lighting music keyboards lumo)
 stamp=$(mktemp)
 trap 'rm -f "$stamp"' EXIT
 for set in "${sets[@]}"; do
