@@ -109,17 +109,6 @@ const bool kButtons = [] {
     });
     ImageButton("btn_record_up.png", [](cairo_t* cr) { VerticalArrow(cr, 21, 9); });
     ImageButton("btn_record_down.png", [](cairo_t* cr) { VerticalArrow(cr, 9, 21); });
-    // The custom key dialog's button that browses for a program: a folder.
-    ImageButton("btn_openfile.png", [](cairo_t* cr) {
-        cairo_move_to(cr, 8, 20);
-        cairo_line_to(cr, 8, 10);
-        cairo_line_to(cr, 12.5, 10);
-        cairo_line_to(cr, 14.5, 12);
-        cairo_line_to(cr, 22, 12);
-        cairo_line_to(cr, 22, 20);
-        cairo_close_path(cr);
-        cairo_stroke(cr);
-    });
     ImageButton("btn_record_del.png", [](cairo_t* cr) {
         cairo_move_to(cr, 10, 10);
         cairo_line_to(cr, 20, 20);
