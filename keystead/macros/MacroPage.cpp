@@ -83,6 +83,10 @@ void MacroPage::Reload()
 {
     if (!Ready())
         return;
+    // A recording ends with what it showed (the keyboard left and came back, or the database was
+    // replaced) and keeps what it caught; the page tabs it disabled would otherwise stay so.
+    if (m_recorder.CaptureMode() == MacroRecorder::kRecording)
+        m_recorder.StopRecording();
     m_copySource = 0;
     m_list.DeleteAllItems();
     m_events->Clear();

@@ -57,8 +57,7 @@ bool ExchangeCommands::ExportProfile(const std::wstring& path)
 
 bool ExchangeCommands::ImportProfile(const std::wstring& path)
 {
-    // An import is a new profile like any other, and a file is refused whole when it holds more
-    // than a profile can: both with the message of the profile limit.
+    // An import is a new profile like any other: the list's limit holds for it too.
     if (m_profileList.GetItemCount() >= ProfileManager::kMaxProfiles) {
         m_profiles.ShowProfileLimit();
         return false;
@@ -68,7 +67,7 @@ bool ExchangeCommands::ImportProfile(const std::wstring& path)
     case ImportStatus::Imported:
         break;
     case ImportStatus::TooLarge:
-        m_profiles.ShowProfileLimit();
+        Tell(ExchangeText::kBeyondTheLimits, ExchangeText::kImportProfileCaption);
         return false;
     case ImportStatus::NotAnExchangeFile:
         Tell(ExchangeText::kNotAProfileFile, ExchangeText::kImportProfileCaption);
@@ -98,8 +97,10 @@ bool ExchangeCommands::ExportMacro(const std::wstring& path)
 bool ExchangeCommands::ImportMacro(const std::wstring& path)
 {
     const MacroImport result = profiles::ImportMacro(m_store, path);
-    if (result.status == ImportStatus::NotAnExchangeFile || result.status == ImportStatus::TooLarge)
+    if (result.status == ImportStatus::NotAnExchangeFile)
         Tell(ExchangeText::kNotAMacroFile, ExchangeText::kImportMacroCaption);
+    else if (result.status == ImportStatus::TooLarge)
+        Tell(ExchangeText::kBeyondTheLimits, ExchangeText::kImportMacroCaption);
     else if (result.status == ImportStatus::StoreFailed)
         Tell(ExchangeText::kNotStored, ExchangeText::kImportMacroCaption);
     if (result.status != ImportStatus::Imported)

@@ -13,6 +13,7 @@ constexpr int kNotWritten = 163;
 constexpr int kNoFileChooser = 164;
 constexpr int kImportMacroCaption = 165;
 constexpr int kNotAMacroFile = 166;
+constexpr int kBeyondTheLimits = 169;
 constexpr int kExportMacroCaption = 539;
 constexpr int kNoMacroSelected = 540;
 } // namespace ExchangeText

@@ -67,8 +67,12 @@ bool DeviceSession::ResetModelDatabase()
 {
     if (m_config.modes.empty())
         return false;
+    // The model whose pages are shown loses its database, not another one that was picked
+    // before; the first model of the list is loaded afterwards.
     const int deviceType = m_config.modes.front().deviceType;
-    const DeviceEntry* model = FindKeyboardByType(m_config.keyboards, deviceType);
+    const DeviceEntry* model = FindKeyboardByType(m_config.keyboards, m_state.DeviceType());
+    if (!model)
+        model = FindKeyboardByType(m_config.keyboards, deviceType);
     const std::wstring name = model ? model->name : std::wstring();
     m_store.CloseDatabase();
     m_store.DeleteDeviceDatabase(GetUserDataDir(), name);

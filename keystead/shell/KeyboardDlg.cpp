@@ -93,6 +93,8 @@ KeyboardDlg::KeyboardDlg() : m_wait(std::make_unique<WaitIndicator>())
 
 KeyboardDlg::~KeyboardDlg()
 {
+    if (m_updates)
+        m_updates->StopTransfers(); // a worker waiting for an answer goes on
     if (m_session)
         m_session->StopWorker(); // the worker stops before what its tasks use goes
     m_updates.reset();
@@ -257,7 +259,8 @@ int KeyboardDlg::OnInitDialog()
         m_softKeys.attachSession(*m_session);
     m_session->SetLiveLighting(m_live);
     m_session->LoadProductConfiguration();
-    m_updates = std::make_unique<UpdateSession>(*m_session, *this, m_configPath, [this] { RunExitRoutine(); });
+    m_updates = std::make_unique<UpdateSession>(*m_session, *this, m_configPath, [this] { RunExitRoutine(); },
+        [this](int caption, int message, bool twoButtons) { return AskUser(caption, message, twoButtons); });
     m_session->SetUpdateTaskRunner(m_updates.get());
     SetMTimer(kAnimationTickMs);
     m_session->StartWorker();
@@ -378,12 +381,12 @@ void KeyboardDlg::RunExitRoutine()
     m_exiting = true;
     LogUi("exit");
     CloseOwnPopups(); // a question still open counts as declined
+    if (m_updates)
+        m_updates->StopTransfers(); // also a question the worker waits for that is not shown yet
     if (m_session)
         m_session->StopWorker(); // no task may reach the keyboard or the key table after this
     if (m_live)
         m_live->Stop(); // nor a loudness report, nor colours for the window that goes now
-    if (m_updates)
-        m_updates->StopTransfers();
     if (m_softKeys.release)
         m_softKeys.release();
     if (m_tray)
@@ -605,6 +608,16 @@ int KeyboardDlg::AskUser(int captionText, int messageText, bool twoButtons)
     return ShowMessageBoxTexts(messageText, this, captionText, twoButtons ? 4 : 0);
 }
 
+// The software key execution keeps a store of its own, which the key and macro pages share: it
+// opens the model's database again as well, and every page reads it afresh.
+void KeyboardDlg::ReloadModel(int deviceType)
+{
+    if (m_softKeys.loadModel)
+        m_softKeys.loadModel(deviceType);
+    for (int page = 0; page < kPageCount; ++page)
+        ReloadPage(page);
+}
+
 bool KeyboardDlg::RestoreKeyboardDefaults()
 {
     if (!m_session || !m_session->ResetModelDatabase())
@@ -612,6 +625,8 @@ bool KeyboardDlg::RestoreKeyboardDefaults()
     RememberPickedModel(0); // the first model of the configuration, as at a first start
     if (m_softKeys.refreshKeyTable)
         m_softKeys.refreshKeyTable();
+    // Nothing may go on working in the deleted file: what it got would be gone at the next start.
+    ReloadModel(m_state.DeviceType());
     m_session->QueueTask(device::Task::FactoryReset);
     ShowWaitDialog();
     return true;
@@ -711,6 +726,7 @@ void KeyboardDlg::ShowFirmwareButton(bool show)
 
 void KeyboardDlg::SetUpgradeStatus(bool firmware, int status)
 {
+    LogUi(std::string("upgrade ") + (firmware ? "firmware " : "software ") + std::to_string(status));
     auto* settings = Settings();
     if (settings && firmware)
         settings->SetFirmwareUpdateAvailable(status != 0);

@@ -134,6 +134,8 @@ public:
     Lumo::MText* PageTitle() const { return m_pageTitle; }
 
 private:
+    // The model's database opened again by the software keys and every page read afresh.
+    void ReloadModel(int deviceType);
     void OnTabSelected(int index);
     void ShowLiveLighting();
     void CreateShellControls(Lumo::Rect client);

@@ -23,10 +23,10 @@ constexpr Lumo::DWORD kStyle =
 constexpr UINT kFirstButton = 33;
 constexpr UINT kSecondButton = 34;
 
-// Runs a prompt modally; the UI log notes it.
-int RunLogged(Lumo::MDialog& dialog, int show)
+// Runs a prompt modally; the UI log notes it, with what it says when that is given.
+int RunLogged(Lumo::MDialog& dialog, int show, const std::wstring& message = {})
 {
-    LogUi("prompt", dialog.GetWindowTextW());
+    LogUi("prompt", dialog.GetWindowTextW() + (message.empty() ? L"" : L" " + message));
     return dialog.ShowModal(show);
 }
 
@@ -100,7 +100,7 @@ int ShowMessageBox(const std::wstring& message, Lumo::MWindow* owner, const std:
     if (!box.Create(OwnerHandle(owner), L"MessageBox", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(0, 0, 380, 200)))
         return 0;
     box.CenterWindow();
-    const int result = RunLogged(box, Lumo::SW_SHOWNORMAL);
+    const int result = RunLogged(box, Lumo::SW_SHOWNORMAL, message);
     box.DestroyWindow();
     return result;
 }

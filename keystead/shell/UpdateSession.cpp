@@ -19,16 +19,31 @@ using keystead::update::UpgradeTarget;
 
 namespace keystead::shell {
 
+namespace {
+constexpr int kSoftwareText = 156;
+constexpr int kFirmwareText = 157;
+constexpr int kUnsignedProgramText = 178;
+constexpr int kDownloadFailedText = 179;
+} // namespace
+
 UpdateSession::UpdateSession(DeviceSession& session, SessionWindow& window, std::wstring configPath,
-    std::function<void()> endProcess)
+    std::function<void()> endProcess, TellFunction tell)
     : m_session(session), m_window(window), m_configPath(std::move(configPath)), m_endProcess(std::move(endProcess)),
-      m_tasks(std::make_unique<UpdateTasks>(*this, *this, platform::GetSystemShell()))
+      m_tell(std::move(tell)), m_tasks(std::make_unique<UpdateTasks>(*this, *this, platform::GetSystemShell()))
 {
 }
 
 UpdateSession::~UpdateSession() = default; // UpdateTasks stops its transfers
 
-void UpdateSession::StopTransfers() { m_tasks->StopTransfers(); }
+void UpdateSession::StopTransfers()
+{
+    {
+        std::lock_guard lock(m_answerLock);
+        m_stopping = true;
+    }
+    m_answered.notify_all();
+    m_tasks->StopTransfers();
+}
 
 void UpdateSession::RunUpdateTask(int task)
 {
@@ -59,9 +74,44 @@ void UpdateSession::SetUpgradeStatus(UpgradeTarget target, int status)
 
 void UpdateSession::QueueTask(int task) { m_session.QueueTask(task); }
 
-// No question can be asked from the worker thread while the window may be disabled by the
-// task itself: a download without a signature is not started.
-bool UpdateSession::AgreeToStart(const std::wstring&) { return false; }
+// The question is the window's; the worker waits for the answer, or until the exit routine ends
+// the wait. A prompt takes input while the window is disabled for the firmware tool's task.
+bool UpdateSession::AgreeToStart(const std::wstring& program)
+{
+    const int caption = program.find(L"/FirmwareUpdateTool-") != std::wstring::npos ? kFirmwareText : kSoftwareText;
+    {
+        std::lock_guard lock(m_answerLock);
+        if (m_stopping)
+            return false;
+        m_answer.reset();
+    }
+    m_window.RunOnUiThread([this, caption] {
+        const bool agreed = !Stopping() && m_tell && m_tell(caption, kUnsignedProgramText, true) == 1;
+        {
+            std::lock_guard lock(m_answerLock);
+            m_answer = agreed;
+        }
+        m_answered.notify_all();
+    });
+    std::unique_lock lock(m_answerLock);
+    m_answered.wait(lock, [this] { return m_answer.has_value() || m_stopping; });
+    return !m_stopping && *m_answer;
+}
+
+bool UpdateSession::Stopping()
+{
+    std::lock_guard lock(m_answerLock);
+    return m_stopping;
+}
+
+void UpdateSession::DownloadFailed(update::UpgradeTarget target)
+{
+    const int caption = target == update::UpgradeTarget::Firmware ? kFirmwareText : kSoftwareText;
+    m_window.RunOnUiThread([this, caption] {
+        if (!Stopping() && m_tell)
+            m_tell(caption, kDownloadFailedText, false);
+    });
+}
 
 void UpdateSession::EndProcess()
 {

@@ -4,8 +4,11 @@
 #include "update/UpdateHost.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace keystead::update {
@@ -22,12 +25,15 @@ class SessionWindow;
 
 class UpdateSession : public update::UpdateHost, public update::FirmwareDevice, public device::UpdateTaskRunner, public platform::WindowPoster {
 public:
-    // endProcess: the exit routine after a downloaded program took over.
+    // endProcess: the exit routine after a downloaded program took over. tell: the message box
+    // (caption and message text numbers, two buttons or one) on the window's thread; its result.
+    using TellFunction = std::function<int(int caption, int message, bool twoButtons)>;
     UpdateSession(DeviceSession& session, SessionWindow& window, std::wstring configPath,
-        std::function<void()> endProcess);
+        std::function<void()> endProcess, TellFunction tell);
     ~UpdateSession() override;
 
-    // Ends the running transfers (the exit routine).
+    // Ends the running transfers and any wait for the user's answer (the exit routine, before
+    // the worker is stopped).
     void StopTransfers();
 
     // device::UpdateTaskRunner (worker thread)
@@ -41,6 +47,7 @@ public:
     platform::WindowPoster* ProgressWindow() override { return this; }
     bool AgreeToStart(const std::wstring& program) override;
     void EndProcess() override;
+    void DownloadFailed(update::UpgradeTarget target) override;
     // FirmwareDevice
     int ReadFirmwareVersion() override;
     void CloseAll() override;
@@ -53,7 +60,15 @@ private:
     SessionWindow& m_window;
     std::wstring m_configPath;
     std::function<void()> m_endProcess;
+    TellFunction m_tell;
     std::atomic<bool> m_firmwareDownload{false};
+    // The answer to the question the worker waits for; stopping ends every wait.
+    std::mutex m_answerLock;
+    std::condition_variable m_answered;
+    std::optional<bool> m_answer;
+    bool m_stopping = false;
+
+    bool Stopping();
     std::unique_ptr<update::UpdateTasks> m_tasks;
 };
 

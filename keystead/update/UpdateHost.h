@@ -31,6 +31,8 @@ public:
     virtual bool AgreeToStart(const std::wstring& program) = 0;
     // Ends this process at once with exit code 0, after a program took over.
     virtual void EndProcess() = 0;
+    // A download the user asked for (the upgrade buttons) brought nothing that could be started.
+    virtual void DownloadFailed(UpgradeTarget) {}
 };
 
 // The keyboard as the firmware tasks need it (the device link).

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 using keystead::xml::LeadingInt;
 
@@ -105,10 +106,18 @@ bool UpdateTasks::RunTask(int task)
         CheckFirmware(answersEnd);
         return true;
     case kSoftwareDownload:
-        DownloadSoftware();
+        // Only the upgrade button queues this task (the check downloads by itself), and only with
+        // an offer: a refused one (not newer with a key) is no failure.
+        m_software.userAsked = true;
+        if (!DownloadSoftware())
+            m_software.userAsked = false;
         return true;
     case kFirmwareDownload:
-        DownloadFirmwareTool(answersEnd);
+        if (!answersEnd)
+            m_firmware.userAsked = !std::exchange(m_firmwareQueuedByCheck, false);
+        // The button asks for the tool even when none is offered: that fails too.
+        if (!DownloadFirmwareTool(answersEnd))
+            DownloadEnded(m_firmware, UpgradeTarget::Firmware, false);
         return true;
     case kFirmwareToolStart:
         StartFirmwareTool();
@@ -178,6 +187,14 @@ void UpdateTasks::FinishSoftwareDownload(const Fetched& fetched)
 {
     if (!HandOver(fetched))
         m_host.SetUpgradeStatus(UpgradeTarget::Software, 1);
+    DownloadEnded(m_software, UpgradeTarget::Software, fetched.ok);
+}
+
+void UpdateTasks::DownloadEnded(Channel& channel, UpgradeTarget target, bool fetched)
+{
+    if (!fetched && channel.userAsked)
+        m_host.DownloadFailed(target);
+    channel.userAsked = false;
 }
 
 void UpdateTasks::CheckFirmware(bool answersEnd)
@@ -208,6 +225,7 @@ void UpdateTasks::DecideFirmware(std::wstring text)
     std::swprintf(hex, 16, L"%x", static_cast<unsigned>(version));
     if (LeadingInt(hex) < LeadingInt(m_offeredFirmware)) {
         m_host.SetUpgradeStatus(UpgradeTarget::Firmware, 1);
+        m_firmwareQueuedByCheck = true;
         m_host.QueueTask(kFirmwareDownload);
     }
 }
@@ -230,8 +248,11 @@ bool UpdateTasks::DownloadSoftware()
 
 bool UpdateTasks::DownloadFirmwareTool(bool answersEnd)
 {
-    if (std::optional<Fetched> fetched = m_firmware.download.Take())
-        return HandOver(*fetched);
+    if (std::optional<Fetched> fetched = m_firmware.download.Take()) {
+        const bool started = HandOver(*fetched);
+        DownloadEnded(m_firmware, UpgradeTarget::Firmware, fetched->ok);
+        return started;
+    }
     if (answersEnd || m_firmware.download.Running())
         return true;
     const UpdateSources sources = m_host.GetUpdateSources();

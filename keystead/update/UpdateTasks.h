@@ -79,6 +79,7 @@ private:
         platform::HttpClient downloadHttp;
         BackgroundJob<std::wstring> check;
         BackgroundJob<Fetched> download;
+        bool userAsked = false;  // the running download's failure is the user's to hear of
     };
     struct DownloadPlan {
         UpdateSource source;
@@ -105,6 +106,8 @@ private:
                        const std::wstring& version, int task);
     void DecideSoftware(std::wstring text);
     void FinishSoftwareDownload(const Fetched& fetched);
+    // The end of a download: tells the user of a failed one they asked for.
+    void DownloadEnded(Channel& channel, UpgradeTarget target, bool fetched);
     void DecideFirmware(std::wstring text);
     static Fetched Fetch(platform::HttpClient& http, const DownloadPlan& plan);
     static bool FetchVerifiedArchive(platform::HttpClient& http, const std::wstring& address, const std::string& archive,
@@ -119,6 +122,7 @@ private:
     UnzipLimits m_unzipLimits;
     std::wstring m_offeredSoftware;
     std::wstring m_offeredFirmware;
+    bool m_firmwareQueuedByCheck = false;  // the next firmware download is the check's, not the user's
     std::mutex m_endsMutex;
     std::map<int, int> m_endsToCome;  // task -> ends reported and not yet answered
     // Last, so their threads end before anything they use goes.

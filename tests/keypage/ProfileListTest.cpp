@@ -230,7 +230,7 @@ TEST_F(ProfileListTest, HostileOrUnreadableImportsSayWhyAndChangeNothing)
         EXPECT_FALSE(shown.caption.empty());
     }
     EXPECT_EQ(rig.host.shown[0].caption, L"Import profile");
-    EXPECT_EQ(rig.host.shown[1].message, GetLanguageText(295)) << "more than a profile holds";
+    EXPECT_EQ(rig.host.shown[1].message, GetLanguageText(169)) << "more than can be imported";
 }
 
 TEST_F(ProfileListTest, ExportWithoutSelectionOrChooserTellsTheUser)

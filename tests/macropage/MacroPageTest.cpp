@@ -209,6 +209,24 @@ TEST_F(MacroPageTest, RecordingStoresTheKeysWithDelaysAsEachModeSetsThem)
     }
 }
 
+// The page is read again while a recording runs (the keyboard was unplugged and came back): the
+// recording ends with what it caught, and the page tabs come back.
+TEST_F(MacroPageTest, AReloadEndsARunningRecordingAndGivesTheTabsBack)
+{
+    host.tabs.clear();
+    Click(MacroPage::kStartRecording);
+    Key(kSdlA, 'A', true, 5000);
+    Key(kSdlA, 'A', false, 5100);
+    page.Reload();
+    EXPECT_EQ(host.tabs, (std::vector<bool>{false, true}));
+    EXPECT_EQ(page.CaptureMode(), 0);
+    EXPECT_TRUE(Control(MacroPage::kStartRecording).IsVisible());
+    EXPECT_FALSE(Control(MacroPage::kStopRecording).IsVisible());
+    EXPECT_EQ(Stored(macro).size(), 2u);
+    Key(kSdlB, 'B', true, 5200);
+    EXPECT_EQ(Stored(macro).size(), 2u) << "nothing is recorded after the reload";
+}
+
 TEST_F(MacroPageTest, KeysOutsideARecordingReachTheControlsAndTheKeyFieldCatchesAName)
 {
     Key(kSdlA, 'A', true, 5000);

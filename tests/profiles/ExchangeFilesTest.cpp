@@ -116,7 +116,7 @@ protected:
     std::wstring Path(const std::string& name) { return platform::FromUtf8(dir / name); }
 
     // 151 and 541 are labels elsewhere (autostart, first colour zone), not the export prompts.
-    testenv::ScopedLanguage language{1033, "65=Profile\n151=Autostart\n152=Export\n154=Select a profile\n295=Too many\n"
+    testenv::ScopedLanguage language{1033, "65=Profile\n151=Autostart\n152=Export\n154=Select a profile\n295=Too many\n169=Too much\n"
                                            "539=Export macro\n540=Select a macro\n541=Zone 1\n"};
     testenv::TempFolder dir;
     DataStore store;
@@ -435,7 +435,8 @@ TEST_F(ExchangeTest, NamesFromFileNamesLoseControlCharactersAndExportsStayXml)
     }
 }
 
-TEST_F(ExchangeTest, ImportWithTheProfileListFullShowsTheLimitAndChangesNothing)
+// A file beyond the import limits says so; a full list shows the list's limit.
+TEST_F(ExchangeTest, ImportBeyondTheLimitsOrWithTheProfileListFullSaysWhyAndChangesNothing)
 {
     ItemList profileList, macroList;
     Host host;
@@ -448,7 +449,7 @@ TEST_F(ExchangeTest, ImportWithTheProfileListFullShowsTheLimitAndChangesNothing)
     while (profileList.GetItemCount() < ProfileManager::kMaxProfiles)
         profileList.AddString(L"x", 999, -1);
     EXPECT_FALSE(commands.ImportProfile(Path("Race.xml")));
-    EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"box Profile/Too many 0", L"box Profile/Too many 0"}));
+    EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"box /Too much 0", L"box Profile/Too many 0"}));
     EXPECT_TRUE(MacroNames(other).empty());
     std::vector<ProfileData> stored;
     EXPECT_EQ(other.GetProfiles(stored), 0);

@@ -67,6 +67,10 @@ public:
         return agree;
     }
     void EndProcess() override { m_log.push_back("end"); }
+    void DownloadFailed(UpgradeTarget target) override
+    {
+        m_log.push_back(std::string(target == UpgradeTarget::Software ? "software" : "firmware") + " failed");
+    }
 
     // The next task whose transfer ended, or nothing once `idle` holds and none is left.
     std::optional<int> NextEnded(const std::function<bool()>& idle)
@@ -414,6 +418,40 @@ TEST_F(UpdateTasksTest, UnsignedProgramStartsOnlyWithTheUsersAgreement)
     m_host.agree = true;
     Run(UpdateTasks::kSoftwareDownload);
     EXPECT_EQ(m_log, (Log { "agree? " + program, "start " + program, "end" }));
+}
+
+// The upgrade buttons' downloads tell the user when nothing came of them; the checks' own
+// downloads stay silent, and so does a download the user declined to start.
+TEST_F(UpdateTasksTest, FailedDownloadsTheUserAskedForAreReported)
+{
+    WriteFile(Served("broken", "version"), "1.0.1");
+    WriteFile(Served("broken", "Keyboard-Software-1.0.1.zip"), "<html>oops</html>");
+    m_host.sources.softwareVersion = L"1.0.0";
+    m_host.sources.software.url = Location("broken");
+    Run(UpdateTasks::kSoftwareCheck);
+    EXPECT_EQ(m_log, (Log { "kill timer 200", "software status 1" }));
+    m_log.clear();
+    Run(UpdateTasks::kSoftwareDownload);
+    EXPECT_EQ(m_log, (Log { "software status 1", "software failed" }));
+
+    const std::string tool = "FirmwareUpdateTool-106";
+    WriteFile(Served("tool", "version"), "106");
+    WriteFile(Served("tool", tool + ".zip"), "<html>oops</html>");
+    m_host.sources.firmware.url = Location("tool");
+    m_device.version = 0x0105;
+    m_log.clear();
+    Run(UpdateTasks::kFirmwareCheck);
+    Run(UpdateTasks::kFirmwareDownload);  // queued by the check
+    EXPECT_EQ(m_log, (Log { "read firmware", "firmware status 1", "queue 15" }));
+    m_log.clear();
+    Run(UpdateTasks::kFirmwareDownload);  // the button
+    EXPECT_EQ(m_log, (Log { "firmware failed" }));
+
+    ASSERT_TRUE(WriteZip(Served("tool", tool + ".zip"), { { tool, Script("ran") } }));
+    m_host.agree = false;
+    m_log.clear();
+    Run(UpdateTasks::kFirmwareDownload);
+    EXPECT_EQ(m_log, (Log { "agree? " + tool }));
 }
 
 TEST_F(UpdateTasksTest, EachDownloadHasAFolderOfItsOwn)

@@ -1,0 +1,242 @@
+// The settings page of the running program on the simulated keyboard, as its user meets it:
+// what it shows is followed through the UI log, what it keeps through the database file.
+#include "base/AppPaths.h"
+#include "platform/text/TextCodec.h"
+#include "store/DataStore.h"
+#include "support/FilterKeys.h"
+#include "support/HttpTestServer.h"
+#include "support/RunningWindow.h"
+#include "support/ScopedDeviceName.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <minizip/zip.h>
+#include <sqlite3.h>
+
+// The store's and the paths' names, whether or not they live in their folders' namespaces yet.
+namespace keystead::base {}
+namespace keystead::store {}
+using namespace keystead::base;
+using namespace keystead::store;
+
+namespace {
+
+using namespace programrig;
+
+constexpr const char* kModel =
+    "<keyboard name=\"Set K\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
+    "pid=\"4B01\" product_name=\"Set K\" hid_interface=\"HID#VID_1209&amp;PID_4B01&amp;MI_02\"/></keyboard>";
+constexpr const char* kOtherModel =
+    "<keyboard name=\"Set K1\" device_type=\"101\" device_info=\"k1_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
+    "pid=\"4B10\" product_name=\"Set K1\" hid_interface=\"HID#VID_1209&amp;PID_4B10&amp;MI_02\"/></keyboard>";
+constexpr const char* kDevice = "Settings Board";
+// The first button of a two-button question in the middle of the window.
+constexpr int kFirstButtonX = 570, kSecondButtonX = 710, kButtonY = 435;
+
+// An update archive holding one program.
+bool WriteProgramZip(const std::string& path, const std::string& name, const std::string& script)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    zip_fileinfo info{};
+    const bool written = zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                             Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+        zipWriteInFileInZip(zip, script.data(), unsigned(script.size())) == ZIP_OK && zipCloseFileInZip(zip) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && written;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"language", "layouts"})
+            fs::copy(fs::path(KEYSTEAD_PROGRAM_DIR) / folder, m_program.Path(folder), fs::copy_options::recursive);
+    }
+
+    pid_t Start()
+    {
+        m_window.SkipWrittenLines();
+        const pid_t pid = Spawn({m_program.Path("keystead")});
+        EXPECT_GT(pid, 0);
+        m_started.push_back(std::make_unique<KillOnExit>(pid));
+        return pid;
+    }
+    bool WaitForLine(const std::string& prefix, pid_t pid) { return m_window.WaitForLine(prefix, pid); }
+    // Clicks (x, y) until `reached` holds (it may wait a little itself): the window takes no input
+    // while the worker runs a task, as it does after every connection.
+    bool ClickUntil(int x, int y, const std::function<bool()>& reached, const std::function<void()>& before = {})
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (before)
+                before();
+            if (!m_window.Click(x, y))
+                return reached();
+            if (reached())
+                return true;
+        }
+        return false;
+    }
+    bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
+    {
+        return ClickUntil(x, y, [&] { return m_window.WaitForLine(prefix, pid, 500ms); });
+    }
+    void WriteConfig(const std::string& models, const std::wstring& upgradeAddress)
+    {
+        testenv::WriteFile(m_program.Path("config.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><device.info>" + models +
+                "</device.info><software name=\"" + kDevice + "\" version=\"1.0.0\"><upgrade url=\"" +
+                platform::ToUtf8(upgradeAddress) + "\"/></software></config>\n");
+    }
+    void WriteUpgradeAddress(const std::wstring& address) { WriteConfig(kModel, address); }
+    // The settings item keeps its place at the strip's bottom.
+    bool OpenSettings(pid_t pid) { return ClickUntilLine(40, 640, "tab 4 Settings", pid); }
+
+    // A profile in a model's database before the program starts.
+    void AddProfile(const std::wstring& model, const std::wstring& name) const
+    {
+        testenv::ScopedDeviceName device(platform::FromUtf8(kDevice));
+        DataStore store;
+        ASSERT_TRUE(store.OpenDeviceDatabase(GetUserDataDir(), model));
+        ProfileData profile;
+        profile.name = name;
+        EXPECT_GT(store.AddProfile(profile), 0);
+    }
+    // The count that `sql` asks a model's database file for, as the program left it; -1 when
+    // the file or the table is not there.
+    int Count(const std::string& model, const std::string& sql) const
+    {
+        const std::string path = m_user.DataHome() + "/" + kDevice + " Files/db/" + model + "_data_v1.db";
+        sqlite3* db = nullptr;
+        int rows = -1;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* query = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+                rows = sqlite3_column_int(query, 0);
+            sqlite3_finalize(query);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+
+    testenv::FreshUser m_user;
+    testenv::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    testenv::ScopedEnv m_video{"SDL_VIDEODRIVER", "offscreen"};
+    testenv::ScopedEnv m_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"};
+    testenv::ScopedEnv m_device{"KEYSTEAD_DEVICE", "simulated"};
+    std::string m_uiLog = m_user.Root() / "ui.log";
+    testenv::ScopedEnv m_uiLogEnv{"KEYSTEAD_UI_LOG", m_uiLog};
+    ProgramFolder m_program{kDevice, kModel};
+    RunningWindow m_window{kDevice, m_uiLog};
+    std::vector<std::unique_ptr<KillOnExit>> m_started;
+};
+
+// The defaults replace the database file: the key page, the macro page and the remapped keys
+// must go on with the new file, not with the deleted one, whose changes the next start would lose.
+TEST_F(SettingsWindowTest, AfterRestoringTheDefaultsEveryPageAndKeyWorksOnTheNewDatabase)
+{
+    constexpr int kQ = 0x14;
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+    // Q on the keyboard picture, then Z in the function picker below it.
+    ASSERT_TRUE(ClickUntil(254, 274, [&] {
+        return m_window.Click(492, 667) && WaitUntil([] { return KeyHeld(kQ); }, 500ms);
+    }));
+    ASSERT_TRUE(OpenSettings(pid));
+    ASSERT_TRUE(ClickUntilLine(200, 379, "prompt MessageBox", pid));
+    ASSERT_TRUE(m_window.Click(kFirstButtonX, kButtonY));
+    ASSERT_TRUE(WaitForLine("prompt WaitDlg", pid));
+
+    EXPECT_TRUE(WaitUntil([] { return !KeyHeld(kQ); })) << "the deleted profile's key is still remapped";
+    EXPECT_TRUE(WaitUntil([&] { return Count("Set K", "SELECT COUNT(*) FROM t_profile_data") == 3; }))
+        << "the key page never made its profiles";
+    EXPECT_EQ(Count("Set K", "SELECT COUNT(*) FROM t_key_macro_data"), 0);
+    ASSERT_TRUE(m_window.RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// Restoring the defaults with another model picked resets that model's database, not the first
+// model's, whose profiles stay.
+TEST_F(SettingsWindowTest, RestoringTheDefaultsOfAPickedModelKeepsTheOtherModelsData)
+{
+    const testenv::ScopedEnv k1{"KEYSTEAD_DEVICE", "simulated:101:0"};
+    WriteConfig(std::string(kModel) + kOtherModel, L"");
+    AddProfile(L"Set K", L"Kept");
+    AddProfile(L"Set K1", L"Reset");
+    const std::string kept = "SELECT COUNT(*) FROM t_profile_data WHERE name = 'Kept'";
+    const std::string reset = "SELECT COUNT(*) FROM t_profile_data WHERE name = 'Reset'";
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("status 60", pid));
+    // The connected K1 is the home page's first device row; the home tab first, as a connection
+    // may show another page meanwhile.
+    ASSERT_TRUE(ClickUntil(1280 / 2 + 6, 318 + 19, [&] { return m_window.WaitForLine("model 101", pid, 500ms); },
+        [&] { m_window.Click(40, 100); }));
+    ASSERT_TRUE(WaitForLine("status 60", pid));
+    ASSERT_TRUE(OpenSettings(pid));
+    ASSERT_TRUE(ClickUntilLine(200, 379, "prompt MessageBox", pid));
+    ASSERT_TRUE(m_window.Click(kFirstButtonX, kButtonY));
+    ASSERT_TRUE(WaitForLine("prompt WaitDlg", pid));
+
+    EXPECT_TRUE(WaitUntil([&] { return Count("Set K1", reset) <= 0; })) << "the picked model's data stayed";
+    EXPECT_EQ(Count("Set K", kept), 1) << "the first model's data went";
+    ASSERT_TRUE(m_window.RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// Without a signature a downloaded update starts only when the user agrees: declined, nothing
+// runs, nothing stays behind and the button offers it again; agreed, it starts and this program ends.
+TEST_F(SettingsWindowTest, AnUnsignedUpdateStartsOnlyWhenTheUserAgrees)
+{
+    testenv::TempFolder site;
+    fs::create_directories(site / "software");
+    testenv::WriteFile(site / "software/version", "1.0.1\n");
+    const std::string started = m_user.Root() / "started";
+    ASSERT_TRUE(WriteProgramZip(site / "software/Keyboard-Software-1.0.1.zip", "Keyboard-Software-1.0.1",
+        "#!/bin/sh\necho started > '" + started + "'\n"));
+    testenv::TestServer server(site.Path());
+    ASSERT_TRUE(server.Running());
+    WriteUpgradeAddress(server.Base() + L"/software/");
+    const std::string downloads = m_user.DataHome() + "/" + kDevice + " Files/temp";
+
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("prompt MessageBox The download carries no signature", pid)) << "never offered";
+    ASSERT_TRUE(m_window.Click(kSecondButtonX, kButtonY));
+    EXPECT_TRUE(WaitUntil([&] {
+        std::error_code missing;
+        return fs::is_empty(downloads, missing) && !missing;
+    })) << "the declined download stayed";
+    EXPECT_TRUE(Running(pid));
+    EXPECT_FALSE(testenv::Exists(started));
+
+    ASSERT_TRUE(OpenSettings(pid));
+    ASSERT_TRUE(ClickUntilLine(200, 434, "prompt MessageBox The download carries no signature", pid));
+    ASSERT_TRUE(m_window.Click(kFirstButtonX, kButtonY));
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_TRUE(WaitUntil([&] { return testenv::Exists(started); })) << "the update did not start";
+}
+
+// A download that brings nothing to start stays silent at start-up; asked for with the button,
+// it says so.
+TEST_F(SettingsWindowTest, ABrokenUpdateTheUserAskedForSaysThatNothingCameOfIt)
+{
+    testenv::TempFolder site;
+    fs::create_directories(site / "software");
+    testenv::WriteFile(site / "software/version", "1.0.1");
+    testenv::WriteFile(site / "software/Keyboard-Software-1.0.1.zip", "<html>not found</html>");
+    testenv::TestServer server(site.Path());
+    ASSERT_TRUE(server.Running());
+    WriteUpgradeAddress(server.Base() + L"/software/");
+
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLine("upgrade software 1", pid));
+    for (const std::string& line : m_window.Lines())
+        EXPECT_NE(line.rfind("prompt", 0), 0u) << line;
+    ASSERT_TRUE(OpenSettings(pid));
+    EXPECT_TRUE(ClickUntilLine(200, 434, "prompt MessageBox The update could not be downloaded", pid));
+    ASSERT_TRUE(m_window.RequestExit());
+    EXPECT_EQ(WaitExit(pid), 0);
+}
+
+} // namespace
