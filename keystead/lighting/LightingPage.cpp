@@ -87,7 +87,7 @@ void LightingPage::PaintKeyColours(const std::vector<device::KeyColour>& keys)
         return;
     for (const device::KeyColour& k : keys)
         m_picture->SetKeyColor(Lumo::DWORD(k.keyCode), k.colour);
-    m_picture->UpdateControl(1);
+    m_picture->RedrawChangedKeys();
 }
 
 std::wstring LightingPage::Text(int number) const

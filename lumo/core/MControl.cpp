@@ -479,6 +479,16 @@ void MControl::Draw(Canvas& dc, Rect clip)
 {
     if (!m_visible || !m_rect.Intersects(clip))
         return;
+    if (m_manager && m_manager->HiddenByCover(this)) {
+        // Beneath the face this paint starts at: only that face, if it is a child, draws.
+        m_areaControls.ForEach([&](MControl* c) {
+            if (c->m_rect.Intersects(m_rect))
+                c->Draw(dc, clip);
+            return false;
+        });
+        DrawSubControls(dc, clip);
+        return;
+    }
     m_areaControls.ForEach([&](MControl* c) {
         if (c->m_rect.Intersects(m_rect))
             c->Draw(dc, clip);

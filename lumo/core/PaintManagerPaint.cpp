@@ -8,6 +8,7 @@
 #include "lumo/PlatformWindow.h"
 
 #include <cairo.h>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -68,6 +69,58 @@ void PaintManager::DrawBackground(Canvas& dc)
     MRender::DrawColor(dc, body, ArgbFromColorRef(m_bodyColor, 254));
 }
 
+void PaintManager::AddCoveringFace(MControl* control)
+{
+    if (control && std::find(m_coveringFaces.begin(), m_coveringFaces.end(), control) == m_coveringFaces.end())
+        m_coveringFaces.push_back(control);
+}
+
+void PaintManager::RemoveCoveringFace(MControl* control)
+{
+    std::erase(m_coveringFaces, control);
+    if (m_cover == control)
+        m_cover = nullptr;
+}
+
+bool PaintManager::HiddenByCover(const MControl* control)
+{
+    if (!m_cover)
+        return false;
+    if (control != m_cover)
+        return true;
+    m_cover = nullptr; // the face itself and all after it are drawn
+    return false;
+}
+
+// A visible covering face with a built cache whose rectangle, and each of its ancestors',
+// holds the whole clip: the paint may start there.
+const MControl* PaintManager::CoverFor(const Rect& clip) const
+{
+    for (const MControl* face : m_coveringFaces) {
+        if (!face->GetUpdate() || !face->GetMemDC())
+            continue;
+        bool holds = true;
+        for (const MControl* c = face; holds && c; c = dynamic_cast<const MControl*>(c->GetParantObject()))
+            holds = c->IsVisible() && c->GetRect().Intersect(clip) == clip;
+        if (holds)
+            return face;
+    }
+    return nullptr;
+}
+
+void PaintManager::DrawControls(Canvas& dc, const Rect& clip)
+{
+    std::lock_guard tree(ControlTreeLock());
+    m_areas.ForEach([&](MControl* c) {
+        c->Draw(dc, clip);
+        return false;
+    });
+    m_controls.ForEach([&](MControl* c) {
+        c->Draw(dc, clip);
+        return false;
+    });
+}
+
 void PaintManager::Compose(Rect update)
 {
     const Rect client = GetClientRect();
@@ -84,19 +137,22 @@ void PaintManager::Compose(Rect update)
         return;
     Canvas& dc = *m_backBuffer;
     const Rect clip = m_layered ? client : update;
-    dc.Clear(clip);
     Canvas::ClipGuard guard(dc, clip);
-    DrawBackground(dc);
-    {
-        std::lock_guard tree(ControlTreeLock());
-        m_areas.ForEach([&](MControl* c) {
-            c->Draw(dc, clip);
-            return false;
-        });
-        m_controls.ForEach([&](MControl* c) {
-            c->Draw(dc, clip);
-            return false;
-        });
+    // An animated keyboard picture repaints its own box many times a second: what lies
+    // beneath its face need not be drawn first.
+    m_cover = m_layered ? nullptr : CoverFor(clip);
+    if (m_cover) {
+        DrawControls(dc, clip);
+        if (m_cover) { // never reached (a parent draws its children otherwise): everything
+            m_cover = nullptr;
+            dc.Clear(clip);
+            DrawBackground(dc);
+            DrawControls(dc, clip);
+        }
+    } else {
+        dc.Clear(clip);
+        DrawBackground(dc);
+        DrawControls(dc, clip);
     }
     m_caret->Draw(dc, clip);
     if (m_layered)

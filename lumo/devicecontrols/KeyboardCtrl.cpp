@@ -1,6 +1,7 @@
 #include "lumo/KeyboardCtrl.h"
 
 #include "DeviceRegistration.h"
+#include "OutlineStamps.h"
 #include "core/ImageCache.h"
 #include "lumo/CKeyboardTips.h"
 #include "lumo/MRender.h"
@@ -19,8 +20,10 @@ KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, Rect rect, int visible) : M
 
 KeyboardCtrl::~KeyboardCtrl()
 {
-    if (m_manager)
+    if (m_manager) {
         m_manager->DeleteFSTimer(this);
+        m_manager->RemoveCoveringFace(this);
+    }
     m_tips.reset();
 }
 
@@ -28,6 +31,9 @@ void KeyboardCtrl::InitControl(PaintManager* manager)
 {
     MPanel::InitControl(manager);
     AddMTimer();
+    // The face holds the background beneath the control: a paint inside it starts here.
+    if (manager)
+        manager->AddCoveringFace(this);
     Place();
 }
 

@@ -187,7 +187,7 @@ int KeyboardCtrl::OnControlTimer()
         m_currentFrame = (m_currentFrame + 1) % m_frameCount;
         m_tick = 0;
     }
-    Redraw();
+    RedrawChangedKeys();
     return 1;
 }
 

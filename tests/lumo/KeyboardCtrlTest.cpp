@@ -5,9 +5,13 @@
 
 #include "lumo/CKeyboardTips.h"
 #include "lumo/KeyboardCtrl.h"
+#include "lumo/MRender.h"
 #include "lumo/Notifications.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace Lumo;
 using namespace LumoTest;
@@ -273,6 +277,73 @@ TEST_F(KeyboardTest, OnlyAMovingPreviewKeepsTheTickAwake)
         kb->SetLightModeColors(c.colours, c.count);
         EXPECT_EQ(kb->OnControlTimer(), c.animating) << "mode " << c.mode << ", " << c.count << " colours";
     }
+}
+
+// A new preview frame repaints the keys whose outline changed and only their box, and leaves
+// the face a full rebuild would draw: the neighbours whose outlines reach into the box
+// (A and B overlap) stay outlined, and every outline matches a stroked rounded rectangle.
+TEST_F(KeyboardTest, PreviewFrameRepaintsOnlyTheKeysThatChanged)
+{
+    kb->SetKeyboardCtrlMode(KeyboardCtrl::kPreview);
+    kb->SetLightSpeed(7);
+    // A and B keep their colours from frame 0 to frame 1; C turns from blue to yellow, then A
+    // from red to magenta.
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),   //
+                                RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0), //
+                                RGB(255, 0, 255), RGB(0, 255, 0), RGB(255, 255, 0)};
+    kb->SetLightModeColors(colours, 9);
+    Paint();
+    PaintManager& pm = dialog.GetPaintManager();
+
+    kb->OnControlTimer(); // frame 1: only C changed
+    Rect c(10, 100, 50, 140);
+    c.OffsetRect(kControl.left, kControl.top);
+    c.InflateRect(2, 2);
+    EXPECT_EQ(pm.OnPaint(), c);
+    kb->OnControlTimer(); // frame 2: only A, whose box reaches into B
+    Rect a(10, 10, 50, 50);
+    a.OffsetRect(kControl.left, kControl.top);
+    a.InflateRect(2, 2);
+    EXPECT_EQ(pm.OnPaint(), a);
+
+    const Canvas& partial = *pm.GetBackBuffer();
+    EXPECT_EQ(Rgb(partial, kControl.left + 10, kControl.top + 30), 0xFF00FFu);  // A's left edge
+    EXPECT_EQ(Rgb(partial, kControl.left + 40, kControl.top + 30), 0x00FF00u);  // B's edge inside A's box
+    EXPECT_EQ(Rgb(partial, kControl.left + 10, kControl.top + 120), 0xFFFF00u); // C
+    EXPECT_EQ(Rgb(partial, kControl.left + 30, kControl.top + 30), 0x101010u);  // the picture
+
+    // The same frame stroked from scratch on the picture's colour.
+    auto reference = Canvas::Create(kW, kH);
+    ASSERT_NE(reference, nullptr);
+    MRender::DrawColor(*reference, Rect(0, 0, kW, kH), 0xFF101010);
+    const COLORREF frame2[] = {RGB(255, 0, 255), RGB(0, 255, 0), RGB(255, 255, 0)};
+    const Rect keys[] = {Rect(10, 10, 50, 50), Rect(40, 10, 80, 50), Rect(10, 100, 50, 140)};
+    for (int i = 0; i < 3; ++i)
+        MRender::DrawRoundRectangle(*reference, keys[i], KeyboardCtrl::kOutlineRadius, 0, ArgbFromColorRef(frame2[i]),
+                                    KeyboardCtrl::kOutlineWidth);
+    // Rebuilt whole, the face is the same to the pixel.
+    std::vector<std::uint32_t> repainted;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            repainted.push_back(Rgb(partial, kControl.left + x, kControl.top + y));
+    kb->UpdateControl(1);
+    const Canvas& rebuilt = Paint();
+    int changed = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            changed += Rgb(rebuilt, kControl.left + x, kControl.top + y) != repainted[std::size_t(y * kW + x)];
+    EXPECT_EQ(changed, 0);
+
+    // Anti-aliased edge pixels may round one step apart; nothing else may differ.
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint32_t got = Rgb(partial, kControl.left + x, kControl.top + y);
+            const std::uint32_t want = reference->GetPixel(x, y) & 0xFFFFFF;
+            for (int shift = 0; shift < 24; shift += 8)
+                differing += std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 1;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(KeyboardTest, TipStandsAboveTheHoveredKey)

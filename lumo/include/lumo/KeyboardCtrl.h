@@ -10,6 +10,7 @@
 namespace Lumo {
 
 class CKeyboardTips;
+class OutlineStamps;
 
 // One key of the keyboard picture. Owned by the control; GetKeyItems hands out pointers.
 struct KEY_INFO {
@@ -34,6 +35,10 @@ struct KEY_INFO {
 //
 // Effect preview frames (SetLightModeData): frame after frame, one byte per key in key-list
 // order, the byte being the key's brightness in that frame: data[frame * keyCount + index].
+//
+// In the modes that outline keys over the picture, a new preview frame, and RedrawChangedKeys
+// after SetKeyColor, repaint only the keys whose outline changed (the box around them), over a
+// copy of the bare picture kept beside the cached face.
 class KeyboardCtrl : public MPanel {
 public:
     enum Mode { kOverview = 100, kChoose = 101, kPreview = 102, kPaint = 103, kMusic = 104 };
@@ -65,6 +70,9 @@ public:
     int GetHoverItem() const { return m_hovered; }
 
     void SetKeyColor(DWORD keyValue, DWORD color);
+    // Repaints the keys whose outline is no longer the one on screen (after SetKeyColor), and
+    // only them; the whole control when its face has to be built anew.
+    void RedrawChangedKeys();
     DWORD GetKeyColor(DWORD keyValue);
     void ResetAllItemsColor(DWORD color);
     void SetAllSelectColor(DWORD color);
@@ -121,9 +129,25 @@ private:
     void HoverMove(Point pt);
     void FrameMove(Point pt);
     void ClearDrag();
-    void PaintFace(Canvas& cache);
     void PaintOverview(Canvas& cache);
-    void PaintOutlines(Canvas& cache);
+    void PaintPicture(Canvas& cache);
+    // Every key's outline that reaches into `region` (cache coordinates), in key order.
+    void PaintOutlines(Canvas& cache, const Rect& region);
+    void PaintDragFrame(Canvas& cache);
+    // The face drawn anew at w × h: for the outline modes the bare picture goes below it.
+    void BuildFace(Canvas& dc, int w, int h);
+    // Restores the changed keys' boxes from the bare picture and outlines them again.
+    void RepaintChangedKeys(Canvas& cache, int w, int h);
+    // The outline a key shows now (m_lock held); 0 when none.
+    ARGB OutlineOf(const KEY_INFO& key);
+    // A key's outline with its anti-aliased edge, in cache coordinates.
+    Rect OutlineBox(const KEY_INFO& key) const;
+    // Window box of the keys whose outline differs from the cached face's (m_lock held);
+    // false when the face must be built anew instead.
+    bool ChangedKeysBox(Rect& box);
+    bool RepaintsKeysAlone() const { return m_mode == kPreview || m_mode == kPaint || m_mode == kMusic; }
+    // The cached face has the current keys where they stand now (m_lock held).
+    bool FaceFitsKeys() const;
 
     mutable std::recursive_mutex m_lock; // the keys, their fields and the effect table
     std::vector<std::unique_ptr<KEY_INFO>> m_keys;
@@ -156,6 +180,11 @@ private:
     bool m_animated = false;
     int m_musicBrightness = 255;
     std::unique_ptr<CKeyboardTips> m_tips;
+    // painting: the outline each key has in the cached face (empty: no outlined face yet)
+    std::unique_ptr<OutlineStamps> m_stamps;
+    std::vector<ARGB> m_shown;
+    Point m_faceOffset; // the picture offset the face was built with
+    std::vector<Rect> m_changed; // boxes of one repaint, kept to spare the allocation
 };
 
 } // namespace Lumo

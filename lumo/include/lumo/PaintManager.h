@@ -124,6 +124,14 @@ public:
     unsigned GetPresentCount() const { return m_presentCount; }
     // Window-thread pause after every paint (15 ms by default; tools and tests set 0).
     void SetPaintPause(int ms) { m_paintPauseMs = ms; }
+    // A control whose cached face covers its whole rectangle, the background beneath it
+    // included: a paint that lies within it skips what the face would hide anyway (the
+    // window's background and every control drawn before it). Window thread.
+    void AddCoveringFace(MControl* control);
+    void RemoveCoveringFace(MControl* control);
+    // During a paint that starts at a covering face: true for the controls drawn before it,
+    // which draw nothing but their children (the face may be one of them).
+    bool HiddenByCover(const MControl* control);
 
     int LoadBKImage(const std::wstring& path);
     int LoadBKImage(UINT resourceId, const std::wstring& type);
@@ -224,6 +232,11 @@ private:
 
     ControlList m_areas;
     ControlList m_controls;
+    // painting
+    std::vector<MControl*> m_coveringFaces;
+    const MControl* m_cover = nullptr; // the covering face the paint has not reached yet
+    const MControl* CoverFor(const Rect& clip) const;
+    void DrawControls(Canvas& dc, const Rect& clip);
     std::mutex m_tickLock; // guards m_tickControls
     std::vector<MControl*> m_tickControls;
     UINT m_tickId = 0;
