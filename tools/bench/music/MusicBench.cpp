@@ -9,6 +9,9 @@
 //   10 s of each, after 5 s to settle. (The default model animates the music itself, so the
 //   program runs neither the analyser's full rate nor the screen capture for it; those are the
 //   m_music* and m_screen* figures.)
+//   program_music_sampled_cpu: the same with the K1 picked in the device list, a model that
+//   takes the sampled colours: the analyser at full rate, the keys sampled into the keyboard
+//   picture and streamed to the keyboard every worker cycle.
 // CPU is given as a percentage of one core. Prints "<figure>: <value> <unit>" lines.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -178,6 +181,23 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return LogHas(prefix);
     }
+    int LogCount(const std::string& prefix) const
+    {
+        std::ifstream in(m_log);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.rfind(prefix, 0) == 0;
+        return count;
+    }
+    // Clicks the lighting tab until the window says it shows it once more.
+    void ShowLightingPage()
+    {
+        const int before = LogCount("tab 3");
+        for (int i = 0; i < 50 && LogCount("tab 3") == before; ++i) {
+            Click(40, 343);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
     void Click(int x, int y)
     {
         const std::int64_t at = (std::int64_t(y) << 16) | x;
@@ -214,12 +234,18 @@ void ProgramFigures(const std::string& folder)
     if (sound.Play()) {
         RunningProgram program(folder + "/program");
         if (program.Pid() > 0 && program.WaitForLog("tab 1")) {
-            for (int i = 0; i < 50 && !program.LogHas("tab 3"); ++i) {
-                program.Click(40, 343); // the lighting tab
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
+            program.ShowLightingPage();
             std::printf("program_static_colour_cpu: %.2f %%\n", ProgramCpu(program, 3));
             std::printf("program_music_cpu: %.2f %%\n", ProgramCpu(program, 10));
+            program.Click(40, 100); // the home page: its device list holds the simulated K1
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            program.Click(645, 337);
+            if (program.WaitForLog("model 101")) {
+                program.ShowLightingPage();
+                std::printf("program_music_sampled_cpu: %.2f %%\n", ProgramCpu(program, 10));
+            } else {
+                std::fprintf(stderr, "the device list did not pick the K1\n");
+            }
         } else {
             std::fprintf(stderr, "the program did not connect the simulated keyboard\n");
         }
