@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The key page of the running program with a few keys assigned through the picker (a media
 # key, a volume key, a key), one disabled through its menu and a system shortcut chosen in the
-# custom key dialog: keys-*, key-menu-* (the key menu) and custom-key-* (the dialog; -launch-
-# and -profile- in those modes), in English and in Chinese. The points are those of the K2 Pro's
+# custom key dialog: keys-*, key-menu-* (the key menu) and custom-key-* (the dialog; -launch-,
+# -web-, -text- and -profile- in those modes), in English and in Chinese. The points are those of the K2 Pro's
 # picture in the 1280 x 720 window.
 # Usage: tools/screenshots/keys.sh [build folder]
 source "$(dirname "$0")/session.sh"
@@ -31,9 +31,23 @@ shoot() { # <language id> <suffix>
     take custom-key-launch-$s 310 180 660 360
     xclick 945 203                         # closed
     sleep 0.5
+    xclick 822 163 3; sleep 1              # F12: open a web page
+    xclick 870 326
+    wait_for "prompt CustomKeyDlg" 3
+    xclick 700 394; xdotool type --delay 30 "www.example.com"
+    take custom-key-web-$s 310 180 660 360
+    xclick 945 203
+    sleep 0.5
+    xclick 822 163 3; sleep 1              # F12: type a text
+    xclick 870 361
+    wait_for "prompt CustomKeyDlg" 4
+    xclick 700 394; xdotool type --delay 30 "Good game, well played!"
+    take custom-key-text-$s 310 180 660 360
+    xclick 945 203
+    sleep 0.5
     xclick 822 163 3; sleep 1              # F12: switch to another profile
     xclick 870 396
-    wait_for "prompt CustomKeyDlg" 3
+    wait_for "prompt CustomKeyDlg" 5
     take custom-key-profile-$s 310 180 660 360
     xclick 945 203
     sleep 0.5

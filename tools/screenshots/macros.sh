@@ -8,7 +8,6 @@ shoot() { # <language id> <file name>
   screenshot_session "$1" "$work/$2" '
     key() { "$b/keystead-simkbd" $1 $2 >/dev/null; sleep $3; }
     click_until 40 262 "tab 2"             # the macro tab
-    sleep 2                                # the reload after the connection has ended
     click 153 618; sleep 0.5               # two new macros, the second selected
     click 153 618; sleep 0.5
     click_until 1090 580 "macro recording"

@@ -62,6 +62,7 @@ run_session() {
     trap "kill -9 $pid $compositor 2>/dev/null || true" EXIT   # a failed step leaves no program behind
     xdotool mousemove 1279 719             # the pointer out of the way of every hover face
     wait_for "tab 1"                       # the simulated keyboard is connected
+    wait_for "ready"                       # and the pages it reloaded take input
     '"$steps"'
     send WM_USER+667 0 610                 # the exit request
     wait $pid'
