@@ -622,7 +622,7 @@ bool KeyboardDlg::RestoreKeyboardDefaults()
 {
     if (!m_session || !m_session->ResetModelDatabase())
         return false;
-    RememberPickedModel(0); // the first model of the configuration, as at a first start
+    RememberPickedModel(0); // the next start loads the default model, as a first start does
     if (m_softKeys.refreshKeyTable)
         m_softKeys.refreshKeyTable();
     // Nothing may go on working in the deleted file: what it got would be gone at the next start.

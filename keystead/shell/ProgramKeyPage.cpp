@@ -15,7 +15,6 @@ using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LoadDeviceConfig;
 using keystead::devicedesc::LoadProductConfig;
 using keystead::devicedesc::ProductConfig;
-using keystead::devicedesc::ProductConfigHooks;
 
 namespace keystead::shell {
 
