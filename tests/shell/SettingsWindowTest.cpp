@@ -1,7 +1,10 @@
 // The settings page of the running program on the simulated keyboard, as its user meets it:
 // what it shows is followed through the UI log, what it keeps through the database file.
 #include "base/AppPaths.h"
+#include "keys/KeyPage.h"
 #include "platform/text/TextCodec.h"
+#include "shell/HomePage.h"
+#include "shell/SettingsPage.h"
 #include "store/DataStore.h"
 #include "support/FilterKeys.h"
 #include "support/HttpTestServer.h"
@@ -9,8 +12,6 @@
 #include "support/ScopedDeviceName.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <minizip/zip.h>
 #include <sqlite3.h>
@@ -24,6 +25,8 @@ using namespace keystead::store;
 namespace {
 
 using namespace programrig;
+using keystead::keys::KeyPage;
+using keystead::shell::SettingsPage;
 
 constexpr const char* kModel =
     "<keyboard name=\"Set K\" device_type=\"201\" device_info=\"k2pro_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
@@ -32,8 +35,8 @@ constexpr const char* kOtherModel =
     "<keyboard name=\"Set K1\" device_type=\"101\" device_info=\"k1_ansi\"><mode value=\"0\" desc=\"USB\" vid=\"1209\" "
     "pid=\"4B10\" product_name=\"Set K1\" hid_interface=\"HID#VID_1209&amp;PID_4B10&amp;MI_02\"/></keyboard>";
 constexpr const char* kDevice = "Settings Board";
-// The first button of a two-button question in the middle of the window.
-constexpr int kFirstButtonX = 570, kSecondButtonX = 710, kButtonY = 435;
+// The buttons of a two-button question.
+constexpr unsigned kFirstButton = 33, kSecondButton = 34;
 
 // An update archive holding one program.
 bool WriteProgramZip(const std::string& path, const std::string& name, const std::string& script)
@@ -65,24 +68,6 @@ protected:
         return pid;
     }
     bool WaitForLine(const std::string& prefix, pid_t pid) { return m_window.WaitForLine(prefix, pid); }
-    // Clicks (x, y) until `reached` holds (it may wait a little itself): the window takes no input
-    // while the worker runs a task, as it does after every connection.
-    bool ClickUntil(int x, int y, const std::function<bool()>& reached, const std::function<void()>& before = {})
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (before)
-                before();
-            if (!m_window.Click(x, y))
-                return reached();
-            if (reached())
-                return true;
-        }
-        return false;
-    }
-    bool ClickUntilLine(int x, int y, const std::string& prefix, pid_t pid)
-    {
-        return ClickUntil(x, y, [&] { return m_window.WaitForLine(prefix, pid, 500ms); });
-    }
     void WriteConfig(const std::string& models, const std::wstring& upgradeAddress)
     {
         testenv::WriteFile(m_program.Path("config.xml"),
@@ -91,8 +76,12 @@ protected:
                 platform::ToUtf8(upgradeAddress) + "\"/></software></config>\n");
     }
     void WriteUpgradeAddress(const std::wstring& address) { WriteConfig(kModel, address); }
-    // The settings item keeps its place at the strip's bottom.
-    bool OpenSettings(pid_t pid) { return ClickUntilLine(40, 640, "tab 4 Settings", pid); }
+    bool OpenSettings(pid_t pid) { return m_window.SelectTab(4, "tab 4 Settings", pid); }
+    // A button of the settings page that asks first.
+    bool Ask(unsigned button, const std::string& question, pid_t pid)
+    {
+        return m_window.ClickOn(button) && WaitForLine("prompt MessageBox" + question, pid);
+    }
 
     // A profile in a model's database before the program starts.
     void AddProfile(const std::wstring& model, const std::wstring& name) const
@@ -137,19 +126,22 @@ protected:
 // must go on with the new file, not with the deleted one, whose changes the next start would lose.
 TEST_F(SettingsWindowTest, AfterRestoringTheDefaultsEveryPageAndKeyWorksOnTheNewDatabase)
 {
-    constexpr int kQ = 0x14;
+    const int q = FindLayoutKey("k2pro_ansi", "Q").code;
+    constexpr int kZ = 0x1D; // Z among the picker's functions
+    ASSERT_GT(q, 0);
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("tab 1 Keys", pid));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
     // Q on the keyboard picture, then Z in the function picker below it.
-    ASSERT_TRUE(ClickUntil(254, 274, [&] {
-        return m_window.Click(492, 667) && WaitUntil([] { return KeyHeld(kQ); }, 500ms);
-    }));
+    ASSERT_TRUE(m_window.ClickOn(KeyPage::kPicture, q));
+    ASSERT_TRUE(m_window.ClickOn(KeyPage::kPicker, kZ));
+    ASSERT_TRUE(WaitUntil([&] { return KeyHeld(q); }));
     ASSERT_TRUE(OpenSettings(pid));
-    ASSERT_TRUE(ClickUntilLine(200, 379, "prompt MessageBox", pid));
-    ASSERT_TRUE(m_window.Click(kFirstButtonX, kButtonY));
+    ASSERT_TRUE(Ask(SettingsPage::kRestoreDefaults, "", pid));
+    ASSERT_TRUE(m_window.ClickOn(kFirstButton));
     ASSERT_TRUE(WaitForLine("prompt WaitDlg", pid));
 
-    EXPECT_TRUE(WaitUntil([] { return !KeyHeld(kQ); })) << "the deleted profile's key is still remapped";
+    EXPECT_TRUE(WaitUntil([&] { return !KeyHeld(q); })) << "the deleted profile's key is still remapped";
     EXPECT_TRUE(WaitUntil([&] { return Count("Set K", "SELECT COUNT(*) FROM t_profile_data") == 3; }))
         << "the key page never made its profiles";
     EXPECT_EQ(Count("Set K", "SELECT COUNT(*) FROM t_key_macro_data"), 0);
@@ -169,14 +161,15 @@ TEST_F(SettingsWindowTest, RestoringTheDefaultsOfAPickedModelKeepsTheOtherModels
     const std::string reset = "SELECT COUNT(*) FROM t_profile_data WHERE name = 'Reset'";
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("status 60", pid));
-    // The connected K1 is the home page's first device row; the home tab first, as a connection
-    // may show another page meanwhile.
-    ASSERT_TRUE(ClickUntil(1280 / 2 + 6, 318 + 19, [&] { return m_window.WaitForLine("model 101", pid, 500ms); },
-        [&] { m_window.Click(40, 100); }));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
+    ASSERT_TRUE(m_window.SelectTab(0, "tab 0", pid));
+    ASSERT_TRUE(m_window.ClickOn(keystead::shell::HomePage::kDeviceList, 101));
+    ASSERT_TRUE(WaitForLine("model 101", pid));
     ASSERT_TRUE(WaitForLine("status 60", pid));
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
     ASSERT_TRUE(OpenSettings(pid));
-    ASSERT_TRUE(ClickUntilLine(200, 379, "prompt MessageBox", pid));
-    ASSERT_TRUE(m_window.Click(kFirstButtonX, kButtonY));
+    ASSERT_TRUE(Ask(SettingsPage::kRestoreDefaults, "", pid));
+    ASSERT_TRUE(m_window.ClickOn(kFirstButton));
     ASSERT_TRUE(WaitForLine("prompt WaitDlg", pid));
 
     EXPECT_TRUE(WaitUntil([&] { return Count("Set K1", reset) <= 0; })) << "the picked model's data stayed";
@@ -202,7 +195,7 @@ TEST_F(SettingsWindowTest, AnUnsignedUpdateStartsOnlyWhenTheUserAgrees)
 
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("prompt MessageBox The download carries no signature", pid)) << "never offered";
-    ASSERT_TRUE(m_window.Click(kSecondButtonX, kButtonY));
+    ASSERT_TRUE(m_window.ClickOn(kSecondButton));
     EXPECT_TRUE(WaitUntil([&] {
         std::error_code missing;
         return fs::is_empty(downloads, missing) && !missing;
@@ -210,9 +203,10 @@ TEST_F(SettingsWindowTest, AnUnsignedUpdateStartsOnlyWhenTheUserAgrees)
     EXPECT_TRUE(Running(pid));
     EXPECT_FALSE(testenv::Exists(started));
 
+    ASSERT_TRUE(m_window.WaitUntilReady(pid)); // the keyboard is found once the question was answered
     ASSERT_TRUE(OpenSettings(pid));
-    ASSERT_TRUE(ClickUntilLine(200, 434, "prompt MessageBox The download carries no signature", pid));
-    ASSERT_TRUE(m_window.Click(kFirstButtonX, kButtonY));
+    ASSERT_TRUE(Ask(SettingsPage::kSoftwareUpdate, " The download carries no signature", pid));
+    ASSERT_TRUE(m_window.ClickOn(kFirstButton));
     EXPECT_EQ(WaitExit(pid), 0);
     EXPECT_TRUE(WaitUntil([&] { return testenv::Exists(started); })) << "the update did not start";
 }
@@ -233,8 +227,9 @@ TEST_F(SettingsWindowTest, ABrokenUpdateTheUserAskedForSaysThatNothingCameOfIt)
     ASSERT_TRUE(WaitForLine("upgrade software 1", pid));
     for (const std::string& line : m_window.Lines())
         EXPECT_NE(line.rfind("prompt", 0), 0u) << line;
+    ASSERT_TRUE(m_window.WaitUntilReady(pid));
     ASSERT_TRUE(OpenSettings(pid));
-    EXPECT_TRUE(ClickUntilLine(200, 434, "prompt MessageBox The update could not be downloaded", pid));
+    EXPECT_TRUE(Ask(SettingsPage::kSoftwareUpdate, " The update could not be downloaded", pid));
     ASSERT_TRUE(m_window.RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
 }

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,20 +144,6 @@ public:
         if (!at)
             std::fprintf(stderr, "the window shows no control %u (item %lld)\n", id, item);
         return at && Click(*at);
-    }
-    // Clicks (x, y) until `reached` holds. Kept for tests not yet moved to ClickOn and
-    // WaitUntilReady, which wait for the window instead of clicking again.
-    bool ClickUntil(int x, int y, const std::function<bool()>& reached, const std::function<void()>& before = {})
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (before)
-                before();
-            if (!Click(x, y))
-                return reached(); // the window may have gone on the click before
-            if (reached())
-                return true;
-        }
-        return false;
     }
     // A tab of the strip, until its line is logged.
     bool SelectTab(int index, const std::string& logged, pid_t pid)
