@@ -6,6 +6,8 @@
 #include "platform/fs/XdgDirs.h"
 #include "platform/text/TextCodec.h"
 
+namespace keystead::base {
+
 std::wstring GetModuleDir()
 {
     return platform::FromUtf8(platform::ExecutableDir());
@@ -27,3 +29,5 @@ bool CreateDirectoryPath(const std::wstring& path)
 {
     return platform::CreateFolders(platform::ToUtf8(path), 0755);
 }
+
+} // namespace keystead::base

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace keystead::base {
+
 // Folders every subsystem uses to find its files. Paths use '/' as separator.
 
 // Folder of the running executable, without a trailing slash.
@@ -11,3 +13,5 @@ std::wstring GetModuleDirWithSlash();
 std::wstring GetUserDataDir();
 // Creates every missing folder along the path; true when the final folder exists afterwards.
 bool CreateDirectoryPath(const std::wstring& path);
+
+} // namespace keystead::base

@@ -4,6 +4,8 @@
 #include "base/AppPaths.h"
 #include "xml/XmlDocument.h"
 
+namespace keystead::base {
+
 using keystead::xml::XmlDocument;
 
 std::wstring ReadDeviceName(const std::wstring& configPath)
@@ -28,3 +30,5 @@ std::wstring ProductConfigPath()
 {
     return GetModuleDir() + L"/config.xml";
 }
+
+} // namespace keystead::base

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace keystead::base {
+
 // The device name that names this program instance: the name attribute of config / software
 // in the product configuration file.
 
@@ -11,3 +13,5 @@ std::wstring ReadDeviceName(const std::wstring& configPath);
 bool LoadDeviceName(const std::wstring& configPath);
 // config.xml of the program folder.
 std::wstring ProductConfigPath();
+
+} // namespace keystead::base

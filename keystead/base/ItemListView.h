@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace keystead::base {
+
 // A one-column list of named items with item data, as the profile and macro lists show them.
 // Implemented by the list control's owner; indexes out of range give 0, -1 or "" as below.
 class ItemListView {
@@ -20,3 +22,5 @@ public:
     // Starts the in-place rename of the selected item.
     virtual void ShowEdit() = 0;
 };
+
+} // namespace keystead::base

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace keystead::base {
+
 namespace {
 std::atomic<int> g_currentLanguageId{0};
 
@@ -97,3 +99,5 @@ std::wstring GetLanguageText(int number, std::wstring_view section)
 {
     return Cache().Text(GetLanguageFilePath(GetCurrentLanguageId()), number, section);
 }
+
+} // namespace keystead::base

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace keystead::base {
+
 // The user-interface language of this run and the numbered texts of its language file
 // "<language folder>/<id>.lan". Every user-visible text is a numbered text of section
 // "KB.DIALOG". There is no fallback: a missing file, section or key gives the empty text.
@@ -18,3 +20,5 @@ void SetLanguageFolder(const std::wstring& dir);
 std::wstring GetLanguageFolder();
 // Path of the language file of an id, for example ".../language/1033.lan".
 std::wstring GetLanguageFilePath(int id);
+
+} // namespace keystead::base

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+namespace keystead::base {
+
 namespace {
 
 constexpr int kMaxUniqueNumber = 1000;
@@ -79,3 +81,5 @@ std::wstring GetProfileDisplayName(std::wstring_view storedName, int languageId,
             return std::wstring(stem) + std::wstring(storedName.substr(prefix.size()));
     return std::wstring(storedName);
 }
+
+} // namespace keystead::base

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace keystead::base {
+
 class ItemListView;
 
 // Naming rules shared by the profile and macro lists.
@@ -18,3 +20,5 @@ bool IsBlockedName(std::wstring_view name);
 // A stored profile name as the list shows it in the language `languageId`: a name that starts
 // with another language's default stem shows `stem` (language text 65) in its place.
 std::wstring GetProfileDisplayName(std::wstring_view storedName, int languageId, std::wstring_view stem);
+
+} // namespace keystead::base

@@ -8,6 +8,12 @@
 #include "keycodes/KeyFunction.h"
 #include "store/DataStore.h"
 
+using keystead::store::DataStore;
+using keystead::store::KeyLightData;
+using keystead::store::KeyMacroData;
+using keystead::store::LightData;
+using keystead::store::MacroRecordData;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 using keystead::keycodes::SystemShortcut;
 using keystead::keycodes::VirtualKeyToCode;

@@ -6,8 +6,8 @@
 #include "device/KeyTables.h"
 #include "device/LightingParams.h"
 
-class DataStore;
-struct LightData;
+namespace keystead::store { class DataStore; }
+namespace keystead::store { struct LightData; }
 
 // The sequences that push the store's key assignments, lighting and custom colours to the
 // keyboard, the factory reset, and the two commands sent outside the worker. Every pause is
@@ -31,14 +31,14 @@ struct UploadSession {
 };
 
 // Family A: macro and shortcut slots (the map records key code -> slot), then the key map.
-void UploadKeyMapOutput(DeviceLink& link, DataStore& store, const UploadSession& s, KeyToSlotMap& keyToSlot);
+void UploadKeyMapOutput(DeviceLink& link, store::DataStore& store, const UploadSession& s, KeyToSlotMap& keyToSlot);
 // Family B: frees every occupied slot the keyboard reports, then fills slots in list order.
-void UploadKeySlots(DeviceLink& link, DataStore& store, const UploadSession& s);
+void UploadKeySlots(DeviceLink& link, store::DataStore& store, const UploadSession& s);
 // Family A: 0x88 when `paramsSent` is clear (and sets it), else 0x89.
-void UploadLightingOutput(DeviceLink& link, DataStore& store, const UploadSession& s, std::atomic<bool>& paramsSent);
+void UploadLightingOutput(DeviceLink& link, store::DataStore& store, const UploadSession& s, std::atomic<bool>& paramsSent);
 // Family B: feature 0xF7 in connection mode 0, the framed command in modes 1 and 2.
-void UploadLightingFeature(DeviceLink& link, DataStore& store, const UploadSession& s);
-void UploadCustomColours(DeviceLink& link, DataStore& store, const UploadSession& s);
+void UploadLightingFeature(DeviceLink& link, store::DataStore& store, const UploadSession& s);
+void UploadCustomColours(DeviceLink& link, store::DataStore& store, const UploadSession& s);
 // False when the model takes no reset (type 300 and up); the caller then reloads nothing.
 bool ResetKeyboard(DeviceLink& link, const UploadSession& s);
 // The keyboard picture's colours to the stream interface (connection mode 0 only, and only
@@ -46,12 +46,12 @@ bool ResetKeyboard(DeviceLink& link, const UploadSession& s);
 void StreamColours(DeviceLink& link, const UploadSession& s, const std::vector<KeyColour>& colours);
 
 // The lighting page's selection of a custom colour set (family A, user-interface thread).
-void SelectCustomLighting(DeviceLink& link, DataStore& store, int mode, int option);
+void SelectCustomLighting(DeviceLink& link, store::DataStore& store, int mode, int option);
 // One music level report (audio thread): level = min(255, amplitude * gain).
 bool SendMusicLevel(DeviceLink& link, int effect, int colourNumber, double amplitude, double gain);
 // The keyboard's firmware version, -1 when the query fails.
 int ReadKeyboardFirmware(DeviceLink& link);
 
-LightingParams LightingFrom(const ::LightData& light, int option);
+LightingParams LightingFrom(const store::LightData& light, int option);
 
 } // namespace keystead::device

@@ -3,6 +3,8 @@
 #include "device/Uploads.h"
 #include "store/DataStore.h"
 
+using keystead::store::DataStore;
+
 using keystead::devicedesc::DeviceEntry;
 
 namespace keystead::device {

@@ -16,7 +16,7 @@
 #include "devicedesc/DeviceEntry.h"
 #include "platform/time/Clock.h"
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 // The main window's worker: every 16 ms it runs the first queued task (or, when idle, streams
 // the lighting page's colours), then plays one queued macro.
@@ -47,7 +47,7 @@ class DeviceWorker : public CThreadBasic {
 public:
     // The worker reads the profile, layer, model, tab and window state from `session` and
     // publishes there whether a keyboard is connected.
-    DeviceWorker(WorkerQueues& queues, DeviceLink& link, DataStore& store, WorkerHost& host,
+    DeviceWorker(WorkerQueues& queues, DeviceLink& link, store::DataStore& store, WorkerHost& host,
         base::SessionState& session, platform::Clock& clock = platform::SystemClock());
     ~DeviceWorker() override;
 
@@ -80,7 +80,7 @@ private:
 
     WorkerQueues& m_queues;
     DeviceLink& m_link;
-    DataStore& m_store;
+    store::DataStore& m_store;
     WorkerHost& m_host;
     base::SessionState& m_session;
     MacroPlayer* m_player = nullptr;

@@ -7,6 +7,9 @@
 
 #include <climits>
 
+using keystead::base::GetModuleDir;
+using keystead::store::DataStore;
+
 namespace keystead::devicedesc {
 
 using keystead::xml::LeadingHexInt;

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
+
 namespace keystead::xml {
 class XmlDocument;
 }
@@ -16,7 +17,6 @@ class XmlDocument;
 namespace keystead::devicedesc {
 
 struct DeviceEntry;
-
 
 struct LayoutRect {
     int left = 0;
@@ -160,7 +160,7 @@ bool ApplyDeviceLayout(keystead::xml::XmlDocument& doc, DeviceLayout& layout, La
 
 // The store side of selecting a model: closes the open database, opens (or creates) the model's
 // file in the data folder and records the device type as the store's current device.
-void SwitchModelDatabase(DataStore& store, const std::wstring& dataDir, const std::wstring& modelName,
+void SwitchModelDatabase(store::DataStore& store, const std::wstring& dataDir, const std::wstring& modelName,
                          int deviceType);
 
 } // namespace keystead::devicedesc

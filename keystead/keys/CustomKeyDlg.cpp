@@ -19,6 +19,16 @@
 #include "profiles/ExchangeTexts.h"
 #include "store/DataStore.h"
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageText;
+using keystead::base::GetProfileDisplayName;
+using keystead::macros::GetMacroDisplayName;
+using keystead::macros::kMacroStemText;
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::ProfileData;
+
 using keystead::keycodes::GetCustomKeyDialogKeyName;
 using keystead::keycodes::KeyTipLabelText;
 using keystead::keycodes::ShortcutLabelText;

@@ -1,7 +1,7 @@
 #pragma once
 #include "lumo/MDialog.h"
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 namespace Lumo {
 class MComboBox;
@@ -49,7 +49,7 @@ public:
     static constexpr Lumo::UINT kConfirm = 44;
 
     // Any other mode is shown as 7. `files` is the chooser behind the launch mode's browse button.
-    CustomKeyDlg(int keyCode, int profile, int mode, DataStore& store, PagePrompts& prompts, platform::FileDialog& files);
+    CustomKeyDlg(int keyCode, int profile, int mode, store::DataStore& store, PagePrompts& prompts, platform::FileDialog& files);
     ~CustomKeyDlg() override;
 
     // Creates the window centred on `owner` (its size is fixed).
@@ -79,7 +79,7 @@ private:
     int m_keyCode;
     int m_profile;
     int m_mode;
-    DataStore& m_store;
+    store::DataStore& m_store;
     PagePrompts& m_prompts;
     platform::FileDialog& m_files;
 };

@@ -5,6 +5,15 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageText;
+using keystead::macros::GetMacroDisplayName;
+using keystead::macros::kMacroStemText;
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
+namespace keystead::keys {
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 using keystead::keycodes::KeyTipLabelText;
 using keystead::keycodes::kNormalLayer;
@@ -77,3 +86,5 @@ void KeyAssignments::RefreshKeyTable(int profile)
     m_store.GetLayerAssignments(profile, kNormalLayer, rows);
     m_sink.RefreshKeyTable(profile, rows);
 }
+
+} // namespace keystead::keys

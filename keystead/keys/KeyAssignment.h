@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
+
+namespace keystead::keys {
 
 // The key page's keyboard picture as key assignments mark it (implemented by its owner).
 class AssignmentPicture {
@@ -30,30 +32,32 @@ public:
 class KeyTableSink {
 public:
     virtual ~KeyTableSink() = default;
-    virtual void RefreshKeyTable(int profile, const std::vector<KeyMacroData>& assignments) = 0;
+    virtual void RefreshKeyTable(int profile, const std::vector<store::KeyMacroData>& assignments) = 0;
 };
 
 // Changes and shows the key assignments of a profile: the store holds them, the picture shows
 // marks and tips, the execution layer gets the whole table after every change.
 class KeyAssignments {
 public:
-    KeyAssignments(DataStore& store, AssignmentPicture& picture, FunctionPicker& picker, KeyTableSink& sink);
+    KeyAssignments(store::DataStore& store, AssignmentPicture& picture, FunctionPicker& picker, KeyTableSink& sink);
 
     // Stores the caller's macro_type, macro_value(2, 3) and macro_desc for `keyCode` of `profile`
     // in the normal layer, updates the picture and hands the table on. Returns the store's result
     // (below 1 when the key was restored, or nothing could be stored).
-    int ApplyKeyAssignment(KeyMacroData record, int profile, int keyCode);
+    int ApplyKeyAssignment(store::KeyMacroData record, int profile, int keyCode);
     // Marks and labels every assigned key of the profile on the picture.
     void ShowKeyAssignments(int profile);
     // Hands the profile's normal-layer table to the execution layer.
     void RefreshKeyTable(int profile);
 
     // The two tip lines of an assignment; false for a kind without a label.
-    static bool TipTexts(const KeyMacroData& record, std::wstring& text1, std::wstring& text2);
+    static bool TipTexts(const store::KeyMacroData& record, std::wstring& text1, std::wstring& text2);
 
 private:
-    DataStore& m_store;
+    store::DataStore& m_store;
     AssignmentPicture& m_picture;
     FunctionPicker& m_picker;
     KeyTableSink& m_sink;
 };
+
+} // namespace keystead::keys

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 namespace keystead::keys {
 
 namespace KeyKind = keycodes::KeyKind;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 // The functions whose data lives in a key data row of their own (t_key_otherdata): a program to
 // launch, a web page to open, a text to type, a profile to switch to. The key's assignment holds
@@ -29,6 +29,6 @@ KeyDataEntry MakeProfileEntry(int profileId, const std::wstring& profileName);
 // Adds the row, then saves `assignment` (its profile and key code filled in) pointing at it, with
 // the second tip line from the entry. Returns the stored assignment's id; 0 when nothing was
 // stored (no key, or the store refused the row).
-int SaveKeyDataAssignment(DataStore& store, const KeyDataEntry& entry, KeyMacroData assignment);
+int SaveKeyDataAssignment(store::DataStore& store, const KeyDataEntry& entry, store::KeyMacroData assignment);
 
 } // namespace keystead::keys

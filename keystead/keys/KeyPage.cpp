@@ -20,6 +20,11 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::base::GetLanguageText;
+using keystead::base::ItemListView;
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 using keystead::devicedesc::LayoutPicture;
 
 using keystead::keycodes::ConsumerFunction;

@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-class DataStore;
-class ItemListView;
+namespace keystead::base { class ItemListView; }
+namespace keystead::store { class DataStore; }
+
 namespace keystead::devicedesc {
 class LayoutPicture;
 }
@@ -72,8 +73,8 @@ public:
 
     // `window` owns the key menu and the custom key dialog; `macroList` is the macro page's list,
     // which an import appends to; the profile list keeps the current profile in `session`.
-    KeyPage(Lumo::MDialog& window, DataStore& store, base::SessionState& session, KeyPageHost& host,
-            KeyTableSink& keyTable, platform::FileDialog& files, ItemListView& macroList);
+    KeyPage(Lumo::MDialog& window, store::DataStore& store, base::SessionState& session, KeyPageHost& host,
+            KeyTableSink& keyTable, platform::FileDialog& files, base::ItemListView& macroList);
     ~KeyPage() override;
 
     // base::Page
@@ -131,12 +132,12 @@ private:
     void FillPicker();
 
     Lumo::MDialog& m_window;
-    DataStore& m_store;
+    store::DataStore& m_store;
     base::SessionState& m_session;
     KeyPageHost& m_host;
     KeyTableSink& m_keyTable;
     platform::FileDialog& m_files;
-    ItemListView& m_macroList;
+    base::ItemListView& m_macroList;
 
     Lumo::MControl* Control(Lumo::UINT id) const;
 

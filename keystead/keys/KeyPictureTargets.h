@@ -1,6 +1,8 @@
 #pragma once
 #include "devicedesc/DeviceConfig.h"
 
+namespace keystead::keys {
+
 // A layout load that only fills the key page's keyboard picture: where the store is already
 // open and nothing else of the window takes part (the program before its device session,
 // screenshots, tests).
@@ -16,3 +18,5 @@ public:
 private:
     keystead::devicedesc::LayoutPicture* m_picture;
 };
+
+} // namespace keystead::keys

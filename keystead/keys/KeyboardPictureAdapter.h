@@ -4,6 +4,8 @@
 #include "lumo/KeyFuncControl.h"
 #include "lumo/KeyboardCtrl.h"
 
+namespace keystead::keys {
+
 // The keyboard picture control as the layout loader fills it and as key assignments mark it.
 class KeyboardPictureAdapter : public keystead::devicedesc::LayoutPicture, public AssignmentPicture {
 public:
@@ -48,3 +50,5 @@ public:
 private:
     Lumo::KeyFuncControl& m_picker;
 };
+
+} // namespace keystead::keys

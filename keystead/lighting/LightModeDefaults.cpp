@@ -4,6 +4,12 @@
 #include "base/Language.h"
 #include "store/DataStore.h"
 
+using keystead::base::GetLanguageText;
+using keystead::store::DataStore;
+using keystead::store::LightData;
+
+namespace keystead::lighting {
+
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LightModeEntry;
 
@@ -45,3 +51,5 @@ bool EnsureMusicLayer(DataStore& store, bool rgbKeyboard)
     store.SelectMusicLayer();
     return true;
 }
+
+} // namespace keystead::lighting

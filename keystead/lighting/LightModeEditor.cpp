@@ -11,6 +11,10 @@
 #include "lighting/LightModeDefaults.h"
 #include "store/DataStore.h"
 
+using keystead::store::DataStore;
+using keystead::store::KeyLightData;
+using keystead::store::LightData;
+
 using keystead::devicedesc::DeviceLayout;
 
 namespace keystead::lighting {

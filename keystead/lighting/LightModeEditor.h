@@ -9,7 +9,8 @@
 #include "lighting/LightPreview.h"
 #include "store/Records.h"
 
-class DataStore;
+namespace keystead::store { class DataStore; }
+
 namespace keystead::devicedesc {
 struct DeviceLayout;
 }
@@ -96,7 +97,7 @@ ColourField ReadColourField(const std::wstring& text);
 
 class LightModeEditor {
 public:
-    LightModeEditor(DataStore& store, device::WorkerQueues& queues, LightingHost& host);
+    LightModeEditor(store::DataStore& store, device::WorkerQueues& queues, LightingHost& host);
 
     // The connected model: family B for device types 200 to 299.
     void SetModel(int deviceType, int connectionMode);
@@ -111,12 +112,12 @@ public:
     std::optional<LightModeView> ChooseLightMode(int mode);
 
     const LightModeView& View() const { return m_current; }
-    DataStore& Store() const { return m_store; }
+    store::DataStore& Store() const { return m_store; }
     // The current mode and the slot list's choice, for the worker, which reads them from its
     // own thread while the page changes them.
     int SharedMode() const { return m_sharedMode; }
     int SharedSlot() const { return m_sharedSlot; }
-    bool Current(LightData& light) const;
+    bool Current(store::LightData& light) const;
     // What the keyboard picture previews for the current mode.
     std::optional<PreviewSettings> Preview(int brightnessMax, int speedMax) const;
 
@@ -140,13 +141,13 @@ public:
     std::optional<std::vector<std::pair<int, std::uint32_t>>> SelectCustomSlot(int slot);
 
 private:
-    LightModeView ViewOf(const LightData& light) const;
+    LightModeView ViewOf(const store::LightData& light) const;
     void SetCurrent(const LightModeView& view);
-    bool Update(const LightData& light);
+    bool Update(const store::LightData& light);
     // Task 7; with `whenIdle` only when nothing is queued, then with the wait dialog.
     void RequestUpload(bool whenIdle);
 
-    DataStore& m_store;
+    store::DataStore& m_store;
     device::WorkerQueues& m_queues;
     LightingHost& m_host;
     bool m_familyB = false;

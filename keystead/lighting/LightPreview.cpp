@@ -7,6 +7,8 @@
 #include "device/LightingParams.h"
 #include "store/Records.h"
 
+using keystead::store::LightData;
+
 namespace keystead::lighting {
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-struct LightData;
+namespace keystead::store { struct LightData; }
 
 // Frames of a lighting effect for the keyboard picture, computed from a stored mode's
 // settings, so the picture shows what the keyboard will show before anything is sent.
@@ -49,7 +49,7 @@ struct PreviewFrames {
 
 // The settings a stored mode shows: colour from the single colour, the preset groups or
 // full colour; direction as the page displays it; zone colours from the colour grid.
-PreviewSettings PreviewSettingsFrom(const LightData& light, int brightnessMax, int speedMax);
+PreviewSettings PreviewSettingsFrom(const store::LightData& light, int brightnessMax, int speedMax);
 
 // The preset colours of the page's colour groups (index 0 is full colour in groups 1 and 3,
 // black in group 2).

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using keystead::base::GetLanguageText;
+
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LayoutKey;
 

@@ -2,6 +2,9 @@
 
 #include "store/DataStore.h"
 
+using keystead::store::DataStore;
+using keystead::store::MusicLayerData;
+
 namespace keystead::lighting {
 
 int DefaultBarScheme(bool rgbKeyboard) { return rgbKeyboard ? 17 : 1; }

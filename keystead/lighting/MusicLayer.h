@@ -3,7 +3,7 @@
 
 #include "lighting/Visualizer.h"
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 // The stored music layer (layer 1): the bar and background schemes, the gain and the background
 // brightness of the music lighting.
@@ -16,9 +16,9 @@ int DefaultBarScheme(bool rgbKeyboard);
 
 // The selected layer's settings; a store without a layer first gets one with the defaults
 // (named `name`), marked selected. Defaults when the store cannot be read.
-MusicSettings LoadMusicLayer(DataStore& store, bool rgbKeyboard, const std::wstring& name);
+MusicSettings LoadMusicLayer(store::DataStore& store, bool rgbKeyboard, const std::wstring& name);
 
 // `settings` into layer 1; false when the layer cannot be read or written.
-bool StoreMusicLayer(DataStore& store, const MusicSettings& settings);
+bool StoreMusicLayer(store::DataStore& store, const MusicSettings& settings);
 
 } // namespace keystead::lighting

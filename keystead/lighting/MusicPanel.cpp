@@ -13,6 +13,8 @@
 
 #include <string>
 
+using keystead::store::DataStore;
+
 using keystead::devicedesc::DeviceLayout;
 
 namespace keystead::lighting {

@@ -6,7 +6,8 @@
 #include "lighting/Visualizer.h"
 #include "lumo/Types.h"
 
-class DataStore;
+namespace keystead::store { class DataStore; }
+
 namespace keystead::devicedesc {
 struct DeviceLayout;
 }
@@ -52,7 +53,7 @@ public:
 
     // The model's music layer (made when missing) into the controls and the analyser, and the
     // model's key grid to the running lighting.
-    void Load(DataStore& store, const devicedesc::DeviceLayout& layout, const std::wstring& layerName);
+    void Load(store::DataStore& store, const devicedesc::DeviceLayout& layout, const std::wstring& layerName);
     // The page shows `view`: the panel of the model's family for a music effect, none otherwise.
     void Show(const LightModeView& view);
     // The user picked `view` in the effect list.
@@ -71,7 +72,7 @@ private:
 
     std::function<std::wstring(int)> m_texts;
     LiveLighting* m_live = nullptr;
-    DataStore* m_store = nullptr;
+    store::DataStore* m_store = nullptr;
     bool m_familyB = false;
     MusicSettings m_settings;
     std::array<Lumo::MText*, 8> m_labels{}; // 135, 137, ... 149

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using keystead::store::MacroRecordData;
+
 namespace keystead::macros {
 
 void MacroEventList::Show(const std::vector<MacroRecordData>& rows)

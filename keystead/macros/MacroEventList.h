@@ -8,9 +8,9 @@ namespace Lumo {
 class CRecordList;
 }
 
-struct RecordedEvent;
-
 namespace keystead::macros {
+
+struct RecordedEvent;
 
 // The event list of the macro page: the working copy of the selected macro's events, which the
 // page writes back to the store after every change.
@@ -18,10 +18,10 @@ class MacroEventList {
 public:
     explicit MacroEventList(Lumo::CRecordList& list) : m_list(list) {}
 
-    void Show(const std::vector<MacroRecordData>& rows);
+    void Show(const std::vector<store::MacroRecordData>& rows);
     void Clear();
     // The rows as the store keeps them for macro `macroId`, in list order from index 0.
-    std::vector<MacroRecordData> Rows(int macroId) const;
+    std::vector<store::MacroRecordData> Rows(int macroId) const;
 
     int Count() const;
     int Selected() const;

@@ -4,6 +4,9 @@
 #include "lumo/DListBox.h"
 #include "macros/MacroModel.h"
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageText;
+
 namespace keystead::macros {
 
 void MacroListView::Attach(Lumo::DListBox* list, SelectionHandler onSelection)

@@ -12,7 +12,7 @@ namespace keystead::macros {
 // The macro page's list as the exchange commands see it, made before the list control exists:
 // names appear in their shown form (a leading "Macro" in the current language), and a selection
 // made from outside shows that macro on the page. Without the control it is an empty list.
-class MacroListView : public ItemListView {
+class MacroListView : public base::ItemListView {
 public:
     using SelectionHandler = std::function<void()>;
 

@@ -3,6 +3,13 @@
 #include "base/ProfileNames.h"
 #include "store/DataStore.h"
 
+using keystead::base::MakeUniqueName;
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
+namespace keystead::macros {
+
 MacroData NewMacroHeader(std::wstring_view name)
 {
     MacroData m;
@@ -52,3 +59,5 @@ int DuplicateMacro(DataStore& store, int sourceId, const std::vector<std::wstrin
     }
     return newId;
 }
+
+} // namespace keystead::macros

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
+
+namespace keystead::macros {
 
 // Macro headers and events as the program creates them, and how macros are named.
 
@@ -29,7 +31,7 @@ constexpr int kMaxRecordedDelayMs = 31000;
 constexpr int kMacroStemText = 331;
 
 // Header of a new macro: played once, recorded delays, no fixed delay.
-MacroData NewMacroHeader(std::wstring_view name);
+store::MacroData NewMacroHeader(std::wstring_view name);
 
 // Name of a new macro: "<stem> <n>" against the names already in the list.
 std::wstring MakeDefaultMacroName(std::wstring_view stem, const std::vector<std::wstring>& taken);
@@ -41,4 +43,6 @@ std::wstring MakeDuplicateMacroName(std::wstring_view sourceName, const std::vec
 std::wstring GetMacroDisplayName(std::wstring_view storedName, int languageId, std::wstring_view stem);
 
 // Copies a macro's header and events under a new name; returns the new macro_id, 0 on failure.
-int DuplicateMacro(DataStore& store, int sourceId, const std::vector<std::wstring>& takenNames);
+int DuplicateMacro(store::DataStore& store, int sourceId, const std::vector<std::wstring>& takenNames);
+
+} // namespace keystead::macros

@@ -22,6 +22,12 @@
 #include <algorithm>
 #include <cwchar>
 
+using keystead::base::GetLanguageText;
+using keystead::base::IsBlockedName;
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
 using keystead::keycodes::GetKeyName;
 using keystead::keycodes::KeyEventSource;
 using keystead::keycodes::KeyName;

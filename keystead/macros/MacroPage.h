@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 namespace keystead::macros {
 
@@ -21,7 +21,7 @@ class MacroEventList;
 class MacroPage : public base::Page, public MacroPageIds, private RecordingPage {
 public:
     // `clock` times recorded events (tests hand in their own).
-    MacroPage(DataStore& store, MacroPageHost& host, MillisecondClock clock = SteadyMilliseconds);
+    MacroPage(store::DataStore& store, MacroPageHost& host, MillisecondClock clock = SteadyMilliseconds);
     ~MacroPage() override;
 
     void Create(Lumo::MTabLayout& container, Lumo::Rect client) override;
@@ -36,7 +36,7 @@ public:
     bool OnPageMessage(Lumo::UINT message, Lumo::WPARAM wParam, Lumo::LPARAM lParam) override;
 
     // The macro list for the exchange commands, usable before Create: an import appends to it.
-    ItemListView& MacroList() { return m_list; }
+    base::ItemListView& MacroList() { return m_list; }
     // Reads the macros again (a new model, a restore of defaults): the first is shown.
     void Reload() override;
     int SelectedMacroId() const override;
@@ -76,7 +76,7 @@ private:
     void CaptureKey(Lumo::WPARAM wParam);
     std::vector<std::wstring> StoredNames() const;
 
-    DataStore& m_store;
+    store::DataStore& m_store;
     MacroPageHost& m_host;
     MacroRecorder m_recorder;
     MacroListView m_list;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using keystead::base::GetLanguageText;
+
 namespace keystead::macros {
 
 using Lumo::Rect;

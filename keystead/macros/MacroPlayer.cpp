@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <chrono>
 
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
+namespace keystead::macros {
+
 using keystead::softkeys::VHidev;
 
 using keystead::keycodes::IsConsumerCode;
@@ -79,3 +85,5 @@ void MacroPlayer::WaitUntil(int64_t deadlineMicros)
     std::unique_lock lock(m_stopMutex);
     m_stopWake.wait_until(lock, deadline, [&] { return m_stopped.load(); });
 }
+
+} // namespace keystead::macros

@@ -7,10 +7,13 @@
 #include <functional>
 #include <mutex>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
+
 namespace keystead::softkeys {
 class VHidev;
 }
+
+namespace keystead::macros {
 
 // The time a macro is played on: monotonic microseconds, and a wait until a point of them.
 // Empty members mean the steady clock and real waits that Stop cuts short.
@@ -27,7 +30,7 @@ class MacroPlayer : public keystead::device::MacroPlayer {
 public:
     static constexpr int kMinimumPauseMs = 5;
 
-    MacroPlayer(keystead::softkeys::VHidev& vhid, DataStore& store, PlaybackTime time = {});
+    MacroPlayer(keystead::softkeys::VHidev& vhid, store::DataStore& store, PlaybackTime time = {});
 
     void PlayMacro(int macroId) override;
     void Stop() override;
@@ -37,9 +40,11 @@ private:
     void WaitUntil(int64_t deadlineMicros);
 
     keystead::softkeys::VHidev& m_vhid;
-    DataStore& m_store;
+    store::DataStore& m_store;
     PlaybackTime m_time;
     std::atomic<bool> m_stopped{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopWake;
 };
+
+} // namespace keystead::macros

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cwchar>
 
+namespace keystead::macros {
+
 using keystead::keycodes::GetKeyName;
 using keystead::keycodes::KeyEventSource;
 using keystead::keycodes::KeyName;
@@ -149,3 +151,5 @@ int MacroRecorder::MeasureDelay()
     m_previousTime = now;
     return delay;
 }
+
+} // namespace keystead::macros

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace keystead::macros {
+
 // One event of the macro editor's list: what recording appends.
 struct RecordedEvent {
     std::wstring name;
@@ -84,3 +86,5 @@ private:
     std::set<int> m_heldKeys;
     std::set<int> m_ignoredKeys;
 };
+
+} // namespace keystead::macros

@@ -8,6 +8,10 @@
 #include "profiles/ProfileManager.h"
 #include "base/Language.h"
 
+using keystead::base::GetLanguageText;
+using keystead::base::ItemListView;
+using keystead::store::DataStore;
+
 namespace keystead::profiles {
 
 namespace {

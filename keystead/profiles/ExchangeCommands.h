@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-class DataStore;
-class ItemListView;
+namespace keystead::base { class ItemListView; }
+namespace keystead::store { class DataStore; }
 
 // The import and export buttons of the key page and the macro page, after the file dialog
 // has given a path. Each returns whether a file was written or read.
@@ -13,7 +13,7 @@ class ProfileManager;
 
 class ExchangeCommands {
 public:
-    ExchangeCommands(DataStore& store, ProfileManager& profiles, ItemListView& profileList, ItemListView& macroList,
+    ExchangeCommands(store::DataStore& store, ProfileManager& profiles, base::ItemListView& profileList, base::ItemListView& macroList,
                      ProfileHost& host);
 
     // Whether a profile is selected for export; without one the user is told so.
@@ -37,10 +37,10 @@ public:
 private:
     void Tell(int messageText, int captionText);
 
-    DataStore& m_store;
+    store::DataStore& m_store;
     ProfileManager& m_profiles;
-    ItemListView& m_profileList;
-    ItemListView& m_macroList;
+    base::ItemListView& m_profileList;
+    base::ItemListView& m_macroList;
     ProfileHost& m_host;
 };
 

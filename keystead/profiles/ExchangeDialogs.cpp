@@ -8,6 +8,9 @@
 #include "profiles/ProfileHost.h"
 #include "base/Language.h"
 
+using keystead::base::GetLanguageText;
+using keystead::base::ItemListView;
+
 namespace keystead::profiles {
 
 namespace {

@@ -2,9 +2,7 @@
 #include <optional>
 #include <string>
 
-
-class ItemListView;
-
+namespace keystead::base { class ItemListView; }
 
 namespace platform {
 class FileDialog;
@@ -21,7 +19,7 @@ class ProfileHost;
 class ExchangeDialogs {
 public:
     ExchangeDialogs(ExchangeCommands& commands, platform::FileDialog& files, ProfileHost& host,
-                    const ItemListView& profileList, const ItemListView& macroList);
+                    const base::ItemListView& profileList, const base::ItemListView& macroList);
 
     bool ExportProfile();
     bool ImportProfile();
@@ -36,8 +34,8 @@ private:
     ExchangeCommands& m_commands;
     platform::FileDialog& m_files;
     ProfileHost& m_host;
-    const ItemListView& m_profileList;
-    const ItemListView& m_macroList;
+    const base::ItemListView& m_profileList;
+    const base::ItemListView& m_macroList;
 };
 
 } // namespace keystead::profiles

@@ -6,6 +6,11 @@
 
 #include <map>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 using keystead::keycodes::kNormalLayer;
 

@@ -11,6 +11,15 @@
 #include <map>
 #include <unordered_map>
 
+using keystead::macros::kMaxPlayTimes;
+using keystead::macros::kMinPlayTimes;
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+using keystead::store::ProfileData;
+using keystead::store::StoreTransaction;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 
 namespace keystead::profiles {

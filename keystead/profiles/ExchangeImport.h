@@ -3,14 +3,13 @@
 #include <string_view>
 #include <vector>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 // Import of profile and macro exchange files. Files from elsewhere are untrusted: whatever they
 // hold, import stores only what the formats describe, with bounded numbers, without control
 // characters in texts, and no more than the limits below. One file is one transaction: a file
 // that is refused, or whose rows cannot all be stored, leaves the store as it was.
 namespace keystead::profiles {
-
 
 // A profile file carries at most one item per key of the normal layer (key codes are one byte)
 // and one macro per item; a macro at most the events a keyboard macro slot can hold (its event
@@ -43,9 +42,9 @@ struct MacroImport {
     ImportedMacro macro;                 // id above 0 exactly when imported
 };
 
-ProfileImport ImportProfile(DataStore& store, const std::wstring& path);
-ProfileImport ImportProfileText(DataStore& store, std::string_view text, const std::wstring& fileName);
-MacroImport ImportMacro(DataStore& store, const std::wstring& path);
-MacroImport ImportMacroText(DataStore& store, std::string_view text, const std::wstring& fileName);
+ProfileImport ImportProfile(store::DataStore& store, const std::wstring& path);
+ProfileImport ImportProfileText(store::DataStore& store, std::string_view text, const std::wstring& fileName);
+MacroImport ImportMacro(store::DataStore& store, const std::wstring& path);
+MacroImport ImportMacroText(store::DataStore& store, std::string_view text, const std::wstring& fileName);
 
 } // namespace keystead::profiles

@@ -5,7 +5,7 @@
 // The profile and macro lists' control behind the list interface the models use.
 namespace keystead::profiles {
 
-class NameListAdapter : public ItemListView {
+class NameListAdapter : public base::ItemListView {
 public:
     explicit NameListAdapter(Lumo::DListBox& list) : m_list(list) {}
 

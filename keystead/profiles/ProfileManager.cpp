@@ -8,6 +8,16 @@
 #include "store/DataStore.h"
 #include "store/StoreTransaction.h"
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageText;
+using keystead::base::GetProfileDisplayName;
+using keystead::base::IsBlockedName;
+using keystead::base::ItemListView;
+using keystead::base::MakeUniqueName;
+using keystead::store::DataStore;
+using keystead::store::ProfileData;
+using keystead::store::StoreTransaction;
+
 namespace keystead::profiles {
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-class DataStore;
-class ItemListView;
+namespace keystead::base { class ItemListView; }
+namespace keystead::store { class DataStore; }
 
 // The profile list of the key page: its store rules, adding, deleting, renaming and activation.
 namespace keystead::profiles {
@@ -25,7 +25,7 @@ public:
 
     // The current profile and layer are kept in `session`, where the worker and the software key
     // execution read them.
-    ProfileManager(DataStore& store, ItemListView& list, ProfileHost& host, keystead::base::SessionState& session);
+    ProfileManager(store::DataStore& store, base::ItemListView& list, ProfileHost& host, keystead::base::SessionState& session);
 
     int CurrentProfileId() const { return m_session.ProfileId(); }
     int CurrentLayer() const { return m_session.Layer(); }
@@ -57,8 +57,8 @@ private:
     void CreateDefaultProfiles();
     void Activate(int id);
 
-    DataStore& m_store;
-    ItemListView& m_list;
+    store::DataStore& m_store;
+    base::ItemListView& m_list;
     ProfileHost& m_host;
     keystead::base::SessionState& m_session;
 };

@@ -7,6 +7,10 @@
 
 #include <filesystem>
 
+using keystead::base::GetModuleDirWithSlash;
+
+namespace keystead::shell {
+
 namespace {
 platform::Autostart ProgramEntry()
 {
@@ -38,3 +42,5 @@ bool IsAutostartOn()
 {
     return ProgramEntry().IsOn();
 }
+
+} // namespace keystead::shell

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace keystead::shell {
+
 #ifndef KEYSTEAD_VERSION
 #error "the build gives KEYSTEAD_VERSION"
 #endif
@@ -29,3 +31,5 @@ std::optional<int> AnswerInformationalArguments(int argc, const char* const* arg
     }
     return std::nullopt;
 }
+
+} // namespace keystead::shell

@@ -10,6 +10,8 @@
 #include "shell/SessionWindow.h"
 #include "shell/UiLog.h"
 
+using keystead::base::GetUserDataDir;
+
 using keystead::devicedesc::DeviceEntry;
 using keystead::devicedesc::FindKeyboardByType;
 using keystead::devicedesc::LoadDeviceConfig;

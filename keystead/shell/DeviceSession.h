@@ -78,7 +78,7 @@ public:
         std::lock_guard lock(m_layoutLock);
         return m_layout;
     }
-    DataStore& Store() { return m_store; }
+    store::DataStore& Store() { return m_store; }
 
     // WorkerHost
     device::KeyIndexMap KeyPositions() override;
@@ -120,7 +120,7 @@ private:
     SessionWindow& m_window;
     base::SessionState& m_state;
     std::wstring m_configPath;
-    DataStore m_store;
+    store::DataStore m_store;
     device::WorkerQueues m_queues;
     std::unique_ptr<device::DeviceWorker> m_worker;
     device::MacroPlayer* m_player = nullptr;

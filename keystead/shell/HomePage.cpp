@@ -5,6 +5,8 @@
 #include "lumo/MPanel.h"
 #include "lumo/MText.h"
 
+using keystead::base::GetLanguageText;
+
 namespace keystead::shell {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "platform/text/TextCodec.h"
 #include "shell/InstanceMessages.h"
 
+namespace keystead::shell {
+
 InstanceControl::InstanceControl(const std::wstring& deviceName) : m_guard(platform::ToUtf8(deviceName)) {}
 
 bool InstanceControl::OtherInstanceRuns() const
@@ -27,3 +29,5 @@ bool InstanceControl::Listen()
             m_guard.ChannelPath(), [this](const platform::ChannelMessage& m) { m_messages.Push(m); });
     return m_listener != nullptr;
 }
+
+} // namespace keystead::shell

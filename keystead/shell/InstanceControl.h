@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace keystead::shell {
+
 // Single instance per device name: the instance lock, and the channel on which the running
 // instance receives the messages of other processes.
 class InstanceControl {
@@ -30,3 +32,5 @@ private:
     platform::ChannelMessageQueue m_messages;
     std::unique_ptr<platform::InstanceChannelListener> m_listener; // stops before the queue goes
 };
+
+} // namespace keystead::shell

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace keystead::shell {
+
 // Messages that other processes post to the running instance through the instance channel.
 namespace InstanceMessages {
 
@@ -22,3 +24,5 @@ inline bool IsExitRequest(const platform::ChannelMessage& m)
 }
 
 } // namespace InstanceMessages
+
+} // namespace keystead::shell

@@ -36,6 +36,9 @@
 #include <algorithm>
 #include <cstdio>
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageText;
+
 namespace keystead::shell {
 
 using Lumo::Rect;

@@ -11,6 +11,11 @@
 
 #include <string>
 
+using keystead::base::ItemListView;
+using keystead::keys::KeyPictureTargets;
+using keystead::keys::KeyTableSink;
+using keystead::store::KeyMacroData;
+
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LoadDeviceConfig;
 using keystead::devicedesc::LoadProductConfig;

@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-class ProgramSoftKeys;
-class ItemListView;
+namespace keystead::base { class ItemListView; }
+
+namespace keystead::shell { class ProgramSoftKeys; }
 
 namespace platform {
 class FileDialog;
@@ -19,7 +20,7 @@ class FileDialog;
 // chooser, and its prompts through the window's message box.
 namespace keystead::shell {
 
-class ProgramKeyPage : private keys::KeyPageHost, private KeyTableSink {
+class ProgramKeyPage : private keys::KeyPageHost, private keys::KeyTableSink {
 public:
     using MessageBoxFunction = std::function<int(const std::wstring& message, const std::wstring& caption, int style)>;
     // Uploads the current profile's key assignments to the keyboard behind the wait dialog.
@@ -31,7 +32,7 @@ public:
 
     // The page for the window, its imports appending macros to `macroList` (the macro page's);
     // this object must outlive it.
-    std::unique_ptr<keys::KeyPage> MakePage(ItemListView& macroList);
+    std::unique_ptr<keys::KeyPage> MakePage(base::ItemListView& macroList);
     // Once the window exists: the default model's layout on the picture, the profile list, and
     // the active profile's key table.
     void Load(const std::wstring& configPath);
@@ -52,7 +53,7 @@ private:
     void QueueProfileUpload() override;
     int RunModal(Lumo::MDialog& dialog) override;
     // KeyTableSink
-    void RefreshKeyTable(int profile, const std::vector<KeyMacroData>& assignments) override;
+    void RefreshKeyTable(int profile, const std::vector<store::KeyMacroData>& assignments) override;
 
     Lumo::MDialog& m_window;
     base::SessionState& m_session;

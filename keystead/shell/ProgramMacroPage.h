@@ -3,7 +3,7 @@
 
 #include <memory>
 
-class ProgramSoftKeys;
+namespace keystead::shell { class ProgramSoftKeys; }
 
 namespace keystead::macros {
 class MacroPage;

@@ -14,6 +14,10 @@
 
 #include <limits>
 
+using keystead::base::GetUserDataDir;
+
+namespace keystead::shell {
+
 using keystead::devicedesc::SwitchModelDatabase;
 
 using keystead::devicedesc::DeviceEntry;
@@ -46,7 +50,7 @@ bool ProgramSoftKeys::Start(const std::wstring& configPath, const keystead::base
     VHidev& vhid = GetVHidev();
     m_monitor = std::make_unique<FilterMonitor>(MakeFilterDevice(KeyboardIds(config.modes)));
     m_execution = std::make_unique<SoftKeyExecution>(vhid, *m_monitor, m_store, session, m_host, m_clipboard, platform::GetSystemShell());
-    m_player = std::make_unique<MacroPlayer>(vhid, m_store);
+    m_player = std::make_unique<macros::MacroPlayer>(vhid, m_store);
     // A missing virtual device is installed once (the system asks for the administrator's
     // consent) before the program gives up.
     SystemProcessRunner runner;
@@ -132,3 +136,5 @@ void ProgramSoftKeys::CaptureKeys(bool on, Lumo::HWND window)
                            Lumo::LPARAM(1 | (keyCode << 16)));
     });
 }
+
+} // namespace keystead::shell

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+namespace keystead::shell {
+
 // The running program's soft-key execution while no main window owns it: the database of the
 // model loaded (at first the product configuration's default one), the main window's current profile
 // and layer, the filter of the configured keyboards. ShutDown is the exit routine every way out
@@ -49,7 +51,7 @@ public:
     void SetMacroQueue(std::function<void(int macroId)> queue);
 
     // The loaded model's database (open after Start, also when the virtual device is missing).
-    DataStore& Store() { return m_store; }
+    store::DataStore& Store() { return m_store; }
 
 private:
     struct Host : keystead::softkeys::HeadlessSoftKeyHost {
@@ -71,10 +73,12 @@ private:
         void PostKeyData(int macroValue) override;
     };
 
-    DataStore m_store;
+    store::DataStore m_store;
     Host m_host;
     platform::SdlClipboard m_clipboard;
     std::unique_ptr<keystead::softkeys::FilterMonitor> m_monitor;
     std::unique_ptr<keystead::softkeys::SoftKeyExecution> m_execution;
-    std::unique_ptr<MacroPlayer> m_player;
+    std::unique_ptr<macros::MacroPlayer> m_player;
 };
+
+} // namespace keystead::shell

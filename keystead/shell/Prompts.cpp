@@ -11,6 +11,8 @@
 #include "shell/Settings.h"
 #include "shell/UiLog.h"
 
+using keystead::base::GetLanguageText;
+
 namespace keystead::shell {
 
 using Lumo::Rect;

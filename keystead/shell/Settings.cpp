@@ -5,6 +5,8 @@
 #include "platform/text/TextCodec.h"
 #include "xml/XmlDocument.h"
 
+namespace keystead::shell {
+
 using keystead::xml::LeadingInt;
 
 namespace {
@@ -61,3 +63,5 @@ void WriteLanguageId(int id)
 {
     WriteRegistryString(kLanguageValue, std::to_wstring(id));
 }
+
+} // namespace keystead::shell

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace keystead::shell {
+
 // The program's per-user values (language, close behaviour), kept as named string values
 // in the settings folder named with the device name: $XDG_CONFIG_HOME/<device name>/.
 // Values hold decimal text. Nothing here reports failures: a folder that cannot be made
@@ -20,3 +22,5 @@ void WriteRegistryString(std::wstring_view name, std::wstring_view text);
 int ReadLanguageId();
 // Stores the language id as decimal text.
 void WriteLanguageId(int id);
+
+} // namespace keystead::shell

@@ -18,6 +18,11 @@
 #include <algorithm>
 #include <filesystem>
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageFolder;
+using keystead::base::GetLanguageText;
+using keystead::base::SetCurrentLanguageId;
+
 namespace keystead::shell {
 
 using Lumo::Rect;

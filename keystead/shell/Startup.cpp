@@ -20,6 +20,10 @@
 
 #include <cstdio>
 
+using keystead::base::ProductConfigPath;
+
+namespace keystead::shell {
+
 using keystead::shell::KeyboardDlg;
 
 int KeysteadMain()
@@ -83,3 +87,5 @@ int KeysteadMain()
     softKeys.ShutDown();
     return window.ExitCode();
 }
+
+} // namespace keystead::shell

@@ -3,6 +3,10 @@
 #include "base/Language.h"
 #include "shell/Settings.h"
 
+using keystead::base::SetCurrentLanguageId;
+
+namespace keystead::shell {
+
 namespace {
 constexpr int kEnglishUnitedStates = 1033;
 constexpr int kChinesePrc = 2052;
@@ -18,3 +22,5 @@ int ChooseStartupLanguage(int systemLanguageId)
     SetCurrentLanguageId(id);
     return id;
 }
+
+} // namespace keystead::shell

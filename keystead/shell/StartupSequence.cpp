@@ -6,6 +6,11 @@
 #include "base/DeviceName.h"
 #include "shell/StartupLanguage.h"
 
+using keystead::base::CreateDirectoryPath;
+using keystead::base::GetUserDataDir;
+using keystead::base::LoadDeviceName;
+
+namespace keystead::shell {
 
 StartupSequence::StartupSequence(std::wstring configPath) : m_configPath(std::move(configPath)) {}
 
@@ -25,3 +30,5 @@ std::optional<int> StartupSequence::Run()
     CreateDirectoryPath(GetUserDataDir() + L"db");
     return std::nullopt;
 }
+
+} // namespace keystead::shell

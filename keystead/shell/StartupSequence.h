@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace keystead::shell {
+
 // What happens before the main window runs, in this order: the device name from the product
 // configuration, the single instance (a second start raises the first and ends with 0 without
 // touching the settings), the language of the run and the database folder.
@@ -22,3 +24,5 @@ private:
     std::wstring m_configPath;
     std::unique_ptr<InstanceControl> m_instance;
 };
+
+} // namespace keystead::shell

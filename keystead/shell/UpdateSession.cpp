@@ -8,6 +8,8 @@
 #include "shell/SessionWindow.h"
 #include "update/UpdateTasks.h"
 
+using keystead::base::GetModuleDirWithSlash;
+
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::ProductConfig;
 

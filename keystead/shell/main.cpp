@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+namespace keystead::shell {
 // Program entry.
 int KeysteadMain();
+}
 
 int main(int argc, char** argv)
 {
-    if (const auto exitCode = AnswerInformationalArguments(argc, argv, stdout))
+    if (const auto exitCode = keystead::shell::AnswerInformationalArguments(argc, argv, stdout))
         return *exitCode;
-    return KeysteadMain();
+    return keystead::shell::KeysteadMain();
 }

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using keystead::base::GetModuleDirWithSlash;
+
 namespace keystead::softkeys {
 
 namespace {

@@ -6,6 +6,9 @@
 
 #include <cwchar>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 namespace keystead::softkeys {
 
 namespace KeyKind = keystead::keycodes::KeyKind;

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-class DataStore;
+namespace keystead::store { class DataStore; }
 
 // What the software key execution asks of the main window.
 namespace keystead::softkeys {
@@ -37,7 +37,7 @@ public:
 // virtual device or a macro for the worker. The current profile and layer are the session's.
 class SoftKeyExecution {
 public:
-    SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, DataStore& store, const keystead::base::SessionState& session,
+    SoftKeyExecution(VHidev& vhid, FilterMonitor& monitor, store::DataStore& store, const keystead::base::SessionState& session,
                      SoftKeyHost& host, platform::Clipboard& clipboard, platform::Shell& shell,
                      platform::Clock& clock = platform::SystemClock());
 
@@ -68,21 +68,21 @@ public:
     void ShutDown();
 
     // key_code -> assignment of the current key table.
-    const std::map<int, KeyMacroData>& KeyMap() const { return m_keyMap; }
+    const std::map<int, store::KeyMacroData>& KeyMap() const { return m_keyMap; }
 
 private:
     void RefreshKeyTableLocked();
-    void Execute(const KeyMacroData& key, bool pressed);
+    void Execute(const store::KeyMacroData& key, bool pressed);
 
     VHidev& m_vhid;
     FilterMonitor& m_monitor;
-    DataStore& m_store;
+    store::DataStore& m_store;
     const keystead::base::SessionState& m_session;
     SoftKeyHost& m_host;
     platform::Clipboard& m_clipboard;
     platform::Shell& m_shell;
     platform::Clock& m_clock; // the pauses of shortcuts and typed text
-    std::map<int, KeyMacroData> m_keyMap;
+    std::map<int, store::KeyMacroData> m_keyMap;
     // Keys of key data rows that are down (monitor thread): a row runs once per press.
     std::set<int> m_keyDataDown;
     KeySink m_sink; // changed only while the monitor is stopped
@@ -94,6 +94,6 @@ private:
 // The key table for a list of assignments: one entry per assignment in list order, at most 256.
 // Assignments beyond the table's room are left out of the map too, so they are neither held back
 // nor executed.
-platform::KeyTable BuildKeyTable(const std::vector<KeyMacroData>& assignments, std::map<int, KeyMacroData>& keyMap);
+platform::KeyTable BuildKeyTable(const std::vector<store::KeyMacroData>& assignments, std::map<int, store::KeyMacroData>& keyMap);
 
 } // namespace keystead::softkeys

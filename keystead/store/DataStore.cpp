@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <system_error>
 
+using keystead::base::CreateDirectoryPath;
+
+namespace keystead::store {
+
 using store_detail::Query;
 using store_detail::ReadFirstInt;
 
@@ -199,3 +203,5 @@ void DataStore::SetCurrentDevice(int deviceType)
     std::lock_guard guard(m_lock);
     m_currentDevice = deviceType;
 }
+
+} // namespace keystead::store

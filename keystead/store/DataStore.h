@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace keystead::store {
+
 // The configuration database of the selected keyboard model, and every operation on its
 // tables. One lock serialises all of them: the store is used at once from the UI thread,
 // the worker thread and the filter monitor thread.
@@ -134,3 +136,5 @@ private:
 
 // The process-wide store, created on first use.
 DataStore& GetDataStore();
+
+} // namespace keystead::store

@@ -2,6 +2,8 @@
 
 #include "store/StoreQuery.h"
 
+namespace keystead::store {
+
 using store_detail::Query;
 using store_detail::ReadAll;
 using store_detail::ReadFirst;
@@ -81,3 +83,5 @@ bool DataStore::GetKeyOtherData(int macroValue, std::wstring& macroDesc, std::ws
     type = q.IntAt(2);
     return true;
 }
+
+} // namespace keystead::store

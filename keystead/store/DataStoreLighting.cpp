@@ -4,6 +4,8 @@
 #include "store/StoreQuery.h"
 #include "store/StoreTransaction.h"
 
+namespace keystead::store {
+
 using store_detail::Query;
 using store_detail::ReadAll;
 using store_detail::ReadFirst;
@@ -153,3 +155,5 @@ int DataStore::GetKeyLights(int lightId, std::vector<KeyLightData>& keyLights)
     q.Int(lightId);
     return ReadAll(q, keyLights, ReadKeyLight);
 }
+
+} // namespace keystead::store

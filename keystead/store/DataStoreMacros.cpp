@@ -4,6 +4,8 @@
 #include "store/StoreQuery.h"
 #include "store/StoreTransaction.h"
 
+namespace keystead::store {
+
 using store_detail::Query;
 using store_detail::ReadAll;
 using store_detail::ReadFirst;
@@ -177,3 +179,5 @@ int DataStore::CountMacroActions(int macroId)
         count += q.IntAt(2) != kDelayEventType ? 1 : 0;
     return count;
 }
+
+} // namespace keystead::store

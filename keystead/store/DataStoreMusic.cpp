@@ -2,6 +2,8 @@
 
 #include "store/StoreQuery.h"
 
+namespace keystead::store {
+
 using store_detail::Query;
 using store_detail::ReadFirst;
 using store_detail::ReadFirstInt;
@@ -78,3 +80,5 @@ int DataStore::GetSelectedMusicLayer()
     q.Int(1).Int(1);
     return ReadFirstInt(q);
 }
+
+} // namespace keystead::store

@@ -2,6 +2,8 @@
 
 #include "store/StoreQuery.h"
 
+namespace keystead::store {
+
 using store_detail::Query;
 using store_detail::ReadAll;
 using store_detail::ReadFirstInt;
@@ -75,3 +77,5 @@ int DataStore::GetActiveProfile()
     q.Int(1);
     return ReadFirstInt(q);
 }
+
+} // namespace keystead::store

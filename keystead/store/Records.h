@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace keystead::store {
+
 // One record type per table of the configuration database, fields in the order the
 // program keeps them. Integers are 32-bit; texts are wide in memory and UTF-8 in the file.
 
@@ -80,3 +82,5 @@ struct MusicLayerData {
     int backmode = 0;
     int backb_right = 0;
 };
+
+} // namespace keystead::store

@@ -2,6 +2,8 @@
 
 #include "store/SQLiteDB.h"
 
+namespace keystead::store {
+
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB& connection)
     : m_connection(connection)
 {
@@ -40,3 +42,5 @@ bool SQLiteAutoTransaction::Commit()
         m_connection.Exec("ROLLBACK");
     return false;
 }
+
+} // namespace keystead::store

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keystead::store {
+
 class SQLiteDB;
 
 // Scope transaction: "BEGIN" on construction, "END" on Commit or, if still open, on destruction.
@@ -23,3 +25,5 @@ private:
     bool m_open = false;
     bool m_joined = false;
 };
+
+} // namespace keystead::store

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+namespace keystead::store {
+
 SQLiteDB::~SQLiteDB()
 {
     if (m_db != nullptr) {
@@ -141,3 +143,5 @@ int SQLiteStatement::Finalize()
     m_state = 1;
     return rc;
 }
+
+} // namespace keystead::store

@@ -6,6 +6,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace keystead::store {
+
 class SQLiteStatement;
 
 // Thin wrapper over one SQLite connection. Every call made without a connection returns
@@ -66,3 +68,5 @@ private:
     std::int32_t m_state = 1;
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+} // namespace keystead::store

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace keystead::store {
+
 namespace store_detail {
 
 inline bool StepSucceeded(int rc)
@@ -106,3 +108,5 @@ inline int ReadFirstInt(Query& q)
 }
 
 } // namespace store_detail
+
+} // namespace keystead::store

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+namespace keystead::store {
+
 // A savepoint outside any transaction begins one, and its release then commits it; inside a
 // transaction it only marks a point to roll back to. That makes nesting free.
 StoreTransaction::StoreTransaction(DataStore& store)
@@ -36,3 +38,5 @@ void StoreTransaction::Rollback()
     m_store.m_connection.Exec("ROLLBACK TO keystead");
     m_store.m_connection.Exec("RELEASE keystead");
 }
+
+} // namespace keystead::store

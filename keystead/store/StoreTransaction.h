@@ -1,6 +1,8 @@
 #pragma once
 #include <mutex>
 
+namespace keystead::store {
+
 class DataStore;
 
 // Several store operations as one unit: everything they write is kept only when Commit
@@ -27,3 +29,5 @@ private:
     std::unique_lock<std::recursive_mutex> m_guard;
     bool m_open = false;
 };
+
+} // namespace keystead::store

@@ -12,6 +12,8 @@
 #include <unzip.h>
 #include <vector>
 
+using keystead::base::CreateDirectoryPath;
+
 namespace keystead::update {
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+using keystead::base::GetUserDataDir;
+
 using keystead::xml::XmlDocument;
 
 namespace keystead::update {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+using keystead::base::CreateDirectoryPath;
+
 using keystead::xml::LeadingInt;
 
 namespace keystead::update {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+using keystead::base::GetLanguageFilePath;
+using keystead::base::GetLanguageText;
+using keystead::base::SetCurrentLanguageId;
+using keystead::base::SetLanguageFolder;
+
 namespace {
 class LanguageTest : public ::testing::Test {
 protected:

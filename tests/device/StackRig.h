@@ -49,7 +49,7 @@ struct RecordingHost : keystead::device::WorkerHost {
 };
 
 struct StackRig : SimRig {
-    DataStore store;
+    keystead::store::DataStore store;
     keystead::device::WorkerQueues queues;
     RecordingHost host;
     keystead::base::SessionState session;
@@ -120,16 +120,16 @@ struct StackRig : SimRig {
 
     int AddMacro(const std::wstring& name, int playTimes, const std::vector<std::pair<int, int>>& vkAndDelay)
     {
-        MacroData m;
+        keystead::store::MacroData m;
         m.name = name;
         m.play_times = playTimes;
         m.delay_type = 1;
         const int id = store.AddMacroWithSettings(m);
-        std::vector<MacroRecordData> events;
+        std::vector<keystead::store::MacroRecordData> events;
         int index = 0;
         for (const auto& [vk, delay] : vkAndDelay) {
             for (int type : {2, 3}) {
-                MacroRecordData e;
+                keystead::store::MacroRecordData e;
                 e.macro_id = id;
                 e.type = type;
                 e.record_index = index++;
@@ -144,7 +144,7 @@ struct StackRig : SimRig {
 
     void Assign(int keyCode, int kind, int value)
     {
-        KeyMacroData k;
+        keystead::store::KeyMacroData k;
         k.profile = session.ProfileId();
         k.fn_layer = session.Layer();
         k.key_code = keyCode;
@@ -156,7 +156,7 @@ struct StackRig : SimRig {
     void AddLight(int mode, int brightness, int speed, int direction, int colorful, int colorIndex, int colour,
         int configFunc = 0)
     {
-        LightData l;
+        keystead::store::LightData l;
         l.profile = 1;
         l.name = L"1";
         l.mode = mode;

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+using keystead::store::DataStore;
+using keystead::store::ProfileData;
+
 using keystead::devicedesc::DeviceEntry;
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LayoutFilePath;

@@ -8,6 +8,12 @@
 #include <set>
 #include <sstream>
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::GetLanguageFolder;
+using keystead::base::GetLanguageText;
+using keystead::base::SetCurrentLanguageId;
+using keystead::base::SetLanguageFolder;
+
 namespace {
 
 const int kLanguages[] = {1033, 2052, 1046};

@@ -14,6 +14,11 @@
 
 #include <set>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroRecordData;
+using keystead::store::ProfileData;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 using keystead::keycodes::kShortcutCount;
 

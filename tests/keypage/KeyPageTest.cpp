@@ -7,6 +7,8 @@
 #include "keycodes/KeyFunction.h"
 #include "softkeys/Reports.h"
 
+using keystead::store::KeyMacroData;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 
 using namespace Lumo;

@@ -112,10 +112,10 @@ struct PageSoftKeyHost : keystead::softkeys::SoftKeyHost {
     }
 };
 
-struct ExecutionSink : KeyTableSink {
+struct ExecutionSink : keystead::keys::KeyTableSink {
     keystead::softkeys::SoftKeyExecution* execution = nullptr;
     std::vector<int> refreshes; // the profile of each hand-over
-    void RefreshKeyTable(int profile, const std::vector<KeyMacroData>&) override
+    void RefreshKeyTable(int profile, const std::vector<keystead::store::KeyMacroData>&) override
     {
         refreshes.push_back(profile);
         execution->RefreshKeyTable();
@@ -129,7 +129,7 @@ public:
 
     testenv::TempFolder dir;
     devtest::StackRig device{201};
-    DataStore& store = device.store;
+    keystead::store::DataStore& store = device.store;
     platform::SimulatedFilterDevice* filter = nullptr;
     platform::SimulatedVirtualHidDevice* virtualDevice = nullptr;
     std::unique_ptr<keystead::softkeys::VHidev> vhid;
@@ -149,8 +149,8 @@ public:
 
     explicit PageRig(int language = 1033)
     {
-        SetLanguageFolder(L"" KEYSTEAD_PROGRAM_DIR "/language/");
-        SetCurrentLanguageId(language);
+        keystead::base::SetLanguageFolder(L"" KEYSTEAD_PROGRAM_DIR "/language/");
+        keystead::base::SetCurrentLanguageId(language);
         Manager::SetSkinFolder(L"" KEYSTEAD_PROGRAM_DIR "/skins/theme1/");
         auto ownedFilter = std::make_unique<platform::SimulatedFilterDevice>();
         auto ownedDevice = std::make_unique<platform::SimulatedVirtualHidDevice>();
@@ -181,8 +181,8 @@ public:
         PumpMessages();
         monitor->StopMonitor();
         Manager::SetSkinFolder(L"");
-        SetLanguageFolder(L"");
-        SetCurrentLanguageId(0);
+        keystead::base::SetLanguageFolder(L"");
+        keystead::base::SetCurrentLanguageId(0);
     }
 
     // Start-up as the main window runs it: the key path, the window, the layout, the profile list.
@@ -195,7 +195,7 @@ public:
                                   Rect(0, 0, kWidth, kHeight)));
         window.page = page.get();
         ASSERT_NE(page->KeyPicture(), nullptr);
-        KeyPictureTargets targets(page->KeyPicture());
+        keystead::keys::KeyPictureTargets targets(page->KeyPicture());
         ASSERT_TRUE(keystead::devicedesc::LoadDeviceConfig(201, L"K2 Pro", L"" KEYSTEAD_PROGRAM_DIR "/layouts/k2pro_ansi.xml", layout,
                                      targets));
         page->LoadProfileList();
@@ -250,11 +250,11 @@ public:
         EXPECT_TRUE(filter->WaitUntilHandled());
         return virtualDevice->Reports();
     }
-    KeyMacroData Stored(int code)
+    keystead::store::KeyMacroData Stored(int code)
     {
-        KeyMacroData row;
+        keystead::store::KeyMacroData row;
         if (!store.GetKeyAssignment(page->CurrentProfileId(), 0, code, row))
-            row = KeyMacroData();
+            row = keystead::store::KeyMacroData();
         return row;
     }
 };

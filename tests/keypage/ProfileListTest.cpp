@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <fstream>
 
+using keystead::base::GetLanguageText;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::ProfileData;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 
 using namespace Lumo;

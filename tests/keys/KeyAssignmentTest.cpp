@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+using keystead::keys::AssignmentPicture;
+using keystead::keys::FunctionPicker;
+using keystead::keys::KeyAssignments;
+using keystead::keys::KeyTableSink;
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using keystead::keys::KeyboardPictureAdapter;
+
 using keystead::devicedesc::ApplyDeviceLayout;
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::LayoutKey;

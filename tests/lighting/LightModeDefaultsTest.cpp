@@ -7,6 +7,12 @@
 
 #include <vector>
 
+using keystead::lighting::EnsureLightModes;
+using keystead::lighting::EnsureMusicLayer;
+using keystead::store::DataStore;
+using keystead::store::LightData;
+using keystead::store::MusicLayerData;
+
 using keystead::devicedesc::DeviceLayout;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using keystead::store::LightData;
+
 using namespace keystead::lighting;
 
 namespace {

@@ -11,8 +11,8 @@
 
 namespace lightingtest {
 
-using keystead::lighting::LightingHost;
 using keystead::lighting::LightModeEditor;
+using keystead::lighting::LightingHost;
 
 // The lighting page's surroundings: the whole device stack on a simulated keyboard of a shipped
 // model, the wait dialog recorded.
@@ -40,9 +40,9 @@ struct PageRig : LightingHost {
         keystead::device::SelectCustomLighting(*rig.link, rig.store, mode, slot);
     }
 
-    LightData Stored() const
+    keystead::store::LightData Stored() const
     {
-        LightData l;
+        keystead::store::LightData l;
         EXPECT_TRUE(editor.Current(l));
         return l;
     }

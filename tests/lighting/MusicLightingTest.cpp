@@ -24,6 +24,9 @@
 #include <numbers>
 #include <thread>
 
+using keystead::store::DataStore;
+using keystead::store::MusicLayerData;
+
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::kNoGridKey;
 

@@ -17,11 +17,19 @@
 #include <chrono>
 #include "support/TestLanguage.h"
 
+using keystead::base::ItemListView;
+using keystead::macros::DuplicateMacro;
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
 using keystead::softkeys::VHidev;
 
 using namespace Lumo;
 using namespace keypagetest;
 using keystead::macros::MacroPage;
+using keystead::macros::MacroPlayer;
+using keystead::macros::PlaybackTime;
 
 namespace {
 

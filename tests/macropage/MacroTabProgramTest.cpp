@@ -12,6 +12,12 @@
 #include <algorithm>
 #include <functional>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+namespace InstanceMessages = keystead::shell::InstanceMessages;
+
 namespace {
 
 using namespace programrig;

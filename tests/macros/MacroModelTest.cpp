@@ -5,6 +5,17 @@
 
 #include <vector>
 
+using keystead::macros::DuplicateMacro;
+using keystead::macros::GetMacroDisplayName;
+using keystead::macros::MakeDefaultMacroName;
+using keystead::macros::MakeDuplicateMacroName;
+using keystead::macros::NewMacroHeader;
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+namespace MacroDelayType = keystead::macros::MacroDelayType;
+namespace MacroEventType = keystead::macros::MacroEventType;
+
 namespace {
 
 TEST(MacroNames, DefaultAndDuplicateNames)

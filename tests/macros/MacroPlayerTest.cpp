@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
+using keystead::macros::MacroPlayer;
+using keystead::macros::PlaybackTime;
 using keystead::softkeys::VHidev;
 
 namespace {

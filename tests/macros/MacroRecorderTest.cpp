@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+using keystead::macros::MacroRecorder;
+using keystead::macros::RecordedEvent;
+using keystead::macros::RecordedInput;
+using keystead::macros::RecordingPage;
+using keystead::macros::SteadyMilliseconds;
+
 namespace {
 
 using platform::KeyHookEvent;

@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+using keystead::store::ProfileData;
+
 using keystead::profiles::BuildMacroFile;
 using keystead::profiles::BuildProfileFile;
 using keystead::profiles::ExchangeCommands;

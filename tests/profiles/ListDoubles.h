@@ -9,7 +9,7 @@
 namespace testdoubles {
 
 // A list that keeps its items like the list control does.
-class ItemList : public ItemListView {
+class ItemList : public keystead::base::ItemListView {
 public:
     struct Item {
         std::wstring text;

@@ -10,6 +10,12 @@
 
 #include <vector>
 
+using keystead::base::GetProfileDisplayName;
+using keystead::base::IsBlockedName;
+using keystead::base::MakeUniqueName;
+using keystead::store::DataStore;
+using keystead::store::ProfileData;
+
 using keystead::profiles::ProfileManager;
 
 namespace {

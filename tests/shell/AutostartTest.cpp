@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+using keystead::base::GetModuleDirWithSlash;
+using keystead::shell::AutostartCommand;
+using keystead::shell::IsAutostartOn;
+using keystead::shell::SetAutostart;
+
 TEST(ShellAutostart, SwitchesTheEntryOfTheDeviceNameOnAndOff)
 {
     testenv::FreshUser user;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using keystead::shell::AnswerInformationalArguments;
+
 namespace {
 struct Answer {
     std::optional<int> exitCode;

@@ -20,6 +20,11 @@
 #include <functional>
 #include <memory>
 
+using keystead::base::GetUserDataDir;
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+namespace InstanceMessages = keystead::shell::InstanceMessages;
+
 namespace KeyKind = keystead::keycodes::KeyKind;
 namespace Ids = keystead::shell::Ids;
 using keystead::keys::CustomKeyDlg;

@@ -21,6 +21,9 @@
 #include <thread>
 #include <unistd.h>
 
+using keystead::shell::InstanceControl;
+namespace InstanceMessages = keystead::shell::InstanceMessages;
+
 namespace {
 namespace fs = std::filesystem;
 using namespace programrig;

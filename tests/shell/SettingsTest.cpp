@@ -7,6 +7,12 @@
 
 #include <filesystem>
 
+using keystead::shell::ReadLanguageId;
+using keystead::shell::ReadRegistryInt;
+using keystead::shell::ReadRegistryString;
+using keystead::shell::WriteLanguageId;
+using keystead::shell::WriteRegistryString;
+
 namespace {
 class SettingsTest : public ::testing::Test {
 protected:

@@ -15,6 +15,16 @@
 
 #include <filesystem>
 
+using keystead::base::GetCurrentLanguageId;
+using keystead::base::LoadDeviceName;
+using keystead::base::ReadDeviceName;
+using keystead::base::SetCurrentLanguageId;
+using keystead::shell::ChooseStartupLanguage;
+using keystead::shell::ReadRegistryString;
+using keystead::shell::StartupSequence;
+using keystead::shell::WriteRegistryString;
+namespace InstanceMessages = keystead::shell::InstanceMessages;
+
 namespace {
 class StartupTest : public ::testing::Test {
 protected:

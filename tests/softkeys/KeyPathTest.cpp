@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+using keystead::store::KeyMacroData;
+
 using keystead::softkeys::BuildKeyTable;
 using keystead::softkeys::DriverInstaller;
 using keystead::softkeys::ProcessRunner;

@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 namespace {
 
 using namespace programrig;

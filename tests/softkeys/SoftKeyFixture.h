@@ -100,7 +100,7 @@ protected:
 
     void Assign(int keyCode, int kind, int value, int profile = 1)
     {
-        KeyMacroData key;
+        keystead::store::KeyMacroData key;
         key.profile = profile;
         key.key_code = keyCode;
         key.macro_type = kind;
@@ -125,7 +125,7 @@ protected:
         return r;
     }
 
-    DataStore m_store;
+    keystead::store::DataStore m_store;
     keystead::base::SessionState m_session;
     RecordingHost m_host;
     RecordingClipboard m_clipboard;

@@ -8,6 +8,10 @@
 
 #include <string>
 
+using keystead::store::SQLiteAutoTransaction;
+using keystead::store::SQLiteDB;
+using keystead::store::SQLiteStatement;
+
 namespace {
 
 int CountRows(SQLiteDB& db)

@@ -5,6 +5,11 @@
 
 #include <thread>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
 using storetest::RawQuery;
 using storetest::TempFolder;
 

@@ -16,6 +16,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+using keystead::store::DataStore;
+using keystead::store::KeyLightData;
+using keystead::store::MacroRecordData;
+
 using storetest::RawQuery;
 using storetest::TempFolder;
 

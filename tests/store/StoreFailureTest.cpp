@@ -6,6 +6,15 @@
 #include <fstream>
 #include <functional>
 
+using keystead::store::DataStore;
+using keystead::store::KeyLightData;
+using keystead::store::KeyMacroData;
+using keystead::store::LightData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+using keystead::store::MusicLayerData;
+using keystead::store::ProfileData;
+
 using storetest::TempFolder;
 
 namespace {

@@ -6,6 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+using keystead::store::DataStore;
+using keystead::store::GetDataStore;
+using keystead::store::MacroData;
+using keystead::store::ProfileData;
+
 using storetest::RawQuery;
 using storetest::TempFolder;
 

@@ -9,6 +9,13 @@
 #include <atomic>
 #include <thread>
 
+using keystead::store::DataStore;
+using keystead::store::KeyLightData;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+using keystead::store::StoreTransaction;
+
 using storetest::RawQuery;
 using storetest::TempFolder;
 

@@ -107,7 +107,7 @@ public:
         return Post({{kMouseMove, 0, at}, {kButtonDown, 1, at}, {kButtonUp, 0, at}});
     }
     bool Click(Point at) const { return Click(at.x, at.y); }
-    bool RequestExit() const { return Post({{InstanceMessages::kExitRequest, 0, InstanceMessages::kExitCode}}); }
+    bool RequestExit() const { return Post({{keystead::shell::InstanceMessages::kExitRequest, 0, keystead::shell::InstanceMessages::kExitCode}}); }
 
     // The centre of control `id`, or of the item `item` in it (a key code, a profile's or an
     // effect's item data, a row, a device type, a tab index), where the window shows it; asked
@@ -119,7 +119,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + within;
         do {
             const size_t asked = Lines().size();
-            if (!Post({{InstanceMessages::kLocate, id, item}}))
+            if (!Post({{keystead::shell::InstanceMessages::kLocate, id, item}}))
                 return std::nullopt;
             std::optional<std::string> reply;
             while (!reply && std::chrono::steady_clock::now() < end) {

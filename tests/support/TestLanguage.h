@@ -15,13 +15,13 @@ public:
     ScopedLanguage(int id, const std::string& lines)
     {
         WriteFile(m_dir / (std::to_string(id) + ".lan"), "[KB.DIALOG]\n" + lines);
-        SetLanguageFolder(platform::FromUtf8(m_dir.Path()));
-        SetCurrentLanguageId(id);
+        keystead::base::SetLanguageFolder(platform::FromUtf8(m_dir.Path()));
+        keystead::base::SetCurrentLanguageId(id);
     }
     ~ScopedLanguage()
     {
-        SetLanguageFolder(L"");
-        SetCurrentLanguageId(0);
+        keystead::base::SetLanguageFolder(L"");
+        keystead::base::SetCurrentLanguageId(0);
     }
     ScopedLanguage(const ScopedLanguage&) = delete;
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;
@@ -30,7 +30,7 @@ public:
     void Switch(int id, const std::string& lines)
     {
         WriteFile(m_dir / (std::to_string(id) + ".lan"), "[KB.DIALOG]\n" + lines);
-        SetCurrentLanguageId(id);
+        keystead::base::SetCurrentLanguageId(id);
     }
 
 private:

@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::ProfileData;
+using keystead::store::StoreTransaction;
+
 using keystead::profiles::ImportMacroText;
 using keystead::profiles::ImportProfileText;
 using keystead::profiles::ImportStatus;

@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <string>
 
+using keystead::base::GetModuleDirWithSlash;
+using keystead::keys::KeyboardPictureAdapter;
+
 using keystead::devicedesc::DeviceEntry;
 using keystead::devicedesc::DeviceLayout;
 using keystead::devicedesc::FindKeyboardByType;

@@ -10,6 +10,9 @@
 
 #include <cstdio>
 
+using keystead::base::ProductConfigPath;
+using keystead::base::ReadDeviceName;
+
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -14,6 +14,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 using keystead::softkeys::FilterMonitor;
 using keystead::softkeys::HeadlessClipboard;
 using keystead::softkeys::HeadlessSessionState;

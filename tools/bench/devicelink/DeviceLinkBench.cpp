@@ -13,6 +13,10 @@
 #include "platform/sim/SimulatedHid.h"
 #include "store/DataStore.h"
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroRecordData;
+
 using keystead::devicedesc::DeviceEntry;
 
 namespace KeyKind = keystead::keycodes::KeyKind;

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstdio>
 
+using keystead::store::DataStore;
+using keystead::store::MacroData;
+using keystead::store::MacroRecordData;
+
 using keystead::softkeys::VHidev;
 
 namespace {
@@ -46,7 +50,7 @@ int main()
         std::vector<int64_t> writes;
         writes.reserve(kEvents + 8);
         VHidev vhid(std::make_unique<bench::PipeDevice>(&OnWritten, &writes));
-        MacroPlayer player(vhid, store);
+        keystead::macros::MacroPlayer player(vhid, store);
         player.PlayMacro(id);
         // Four reports release everything before the events and four after them.
         if (writes.size() != kEvents + 8)

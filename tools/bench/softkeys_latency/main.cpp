@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 
+using keystead::store::DataStore;
+using keystead::store::KeyMacroData;
+
 using keystead::softkeys::FilterMonitor;
 using keystead::softkeys::HeadlessClipboard;
 using keystead::softkeys::HeadlessSessionState;

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+using keystead::store::DataStore;
+using keystead::store::KeyLightData;
+using keystead::store::KeyMacroData;
+using keystead::store::MacroRecordData;
+
 namespace {
 
 constexpr int kRuns = 41;
