@@ -6,7 +6,6 @@
 #include "store/DataStore.h"
 
 #include <algorithm>
-#include <chrono>
 
 using keystead::store::DataStore;
 using keystead::store::MacroData;
@@ -19,14 +18,14 @@ using keystead::softkeys::VHidev;
 using keystead::keycodes::IsConsumerCode;
 using keystead::keycodes::VirtualKeyToCode;
 
-MacroPlayer::MacroPlayer(VHidev& vhid, DataStore& store, PlaybackTime time)
-    : m_vhid(vhid), m_store(store), m_time(std::move(time))
+MacroPlayer::MacroPlayer(VHidev& vhid, DataStore& store, platform::Clock& clock)
+    : m_vhid(vhid), m_store(store), m_clock(clock)
 {
 }
 
 void MacroPlayer::PlayMacro(int macroId)
 {
-    if (m_stopped || !m_vhid.EnsureVirtualDevice())
+    if (m_stop.stop_requested() || !m_vhid.EnsureVirtualDevice())
         return;
     m_vhid.ReleaseAll();
     MacroData macro;
@@ -38,12 +37,12 @@ void MacroPlayer::PlayMacro(int macroId)
         std::vector<MacroRecordData> events;
         m_store.GetMacroEvents(macroId, events);
         for (const auto& ev : events) {
-            if (m_stopped) {
+            if (m_stop.stop_requested()) {
                 m_vhid.ReleaseAll();
                 return;
             }
             if (deadline < 0)
-                deadline = Now();
+                deadline = m_clock.NowMicros();
             const int code = VirtualKeyToCode(ev.value);
             const bool press = ev.type == 2;
             if (IsConsumerCode(code))
@@ -51,7 +50,10 @@ void MacroPlayer::PlayMacro(int macroId)
             else
                 m_vhid.PressKey(code, press);
             deadline += int64_t{1000} * std::max(ev.delay_time, kMinimumPauseMs);
-            WaitUntil(deadline);
+            if (!m_clock.SleepUntilMicros(deadline, m_stop.get_token())) {
+                m_vhid.ReleaseAll();
+                return;
+            }
         }
         m_vhid.ReleaseAll();
     }
@@ -59,31 +61,7 @@ void MacroPlayer::PlayMacro(int macroId)
 
 void MacroPlayer::Stop()
 {
-    std::lock_guard lock(m_stopMutex);
-    m_stopped = true;
-    m_stopWake.notify_all();
-}
-
-int64_t MacroPlayer::Now() const
-{
-    if (m_time.now)
-        return m_time.now();
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-void MacroPlayer::WaitUntil(int64_t deadlineMicros)
-{
-    if (m_time.waitUntil) {
-        m_time.waitUntil(deadlineMicros);
-        return;
-    }
-    // An absolute wait on the monotonic clock (pthread_cond_clockwait underneath), which Stop
-    // can still cut short.
-    const std::chrono::steady_clock::time_point deadline{std::chrono::microseconds(deadlineMicros)};
-    std::unique_lock lock(m_stopMutex);
-    m_stopWake.wait_until(lock, deadline, [&] { return m_stopped.load(); });
+    m_stop.request_stop();
 }
 
 } // namespace keystead::macros

@@ -1,11 +1,10 @@
 #pragma once
 #include "device/WorkerHost.h"
 
-#include <atomic>
-#include <condition_variable>
+#include "platform/time/Clock.h"
+
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <stop_token>
 
 namespace keystead::store { class DataStore; }
 
@@ -15,13 +14,6 @@ class VHidev;
 
 namespace keystead::macros {
 
-// The time a macro is played on: monotonic microseconds, and a wait until a point of them.
-// Empty members mean the steady clock and real waits that Stop cuts short.
-struct PlaybackTime {
-    std::function<int64_t()> now;
-    std::function<void(int64_t deadlineMicros)> waitUntil;
-};
-
 // Plays a macro through the virtual device on the worker thread: its events in order, each
 // followed by its delay (at least 5 ms), as many times as the macro says, releasing everything
 // after each round. Each event is sent at its own offset from the start of playback (the sum of
@@ -30,21 +22,17 @@ class MacroPlayer : public keystead::device::MacroPlayer {
 public:
     static constexpr int kMinimumPauseMs = 5;
 
-    MacroPlayer(keystead::softkeys::VHidev& vhid, store::DataStore& store, PlaybackTime time = {});
+    MacroPlayer(keystead::softkeys::VHidev& vhid, store::DataStore& store,
+                platform::Clock& clock = platform::SystemClock());
 
     void PlayMacro(int macroId) override;
     void Stop() override;
 
 private:
-    int64_t Now() const;
-    void WaitUntil(int64_t deadlineMicros);
-
     keystead::softkeys::VHidev& m_vhid;
     store::DataStore& m_store;
-    PlaybackTime m_time;
-    std::atomic<bool> m_stopped{false};
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopWake;
+    platform::Clock& m_clock;
+    std::stop_source m_stop; // Stop is final: the player plays nothing after it
 };
 
 } // namespace keystead::macros

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <thread>
 
@@ -30,6 +31,16 @@ public:
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
     }
+    bool SleepUntilMicros(std::int64_t micros, std::stop_token cancel) override
+    {
+        // An absolute wait on the monotonic clock that a stop request wakes at once.
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        wake.wait_until(lock, cancel, std::chrono::steady_clock::time_point(std::chrono::microseconds(micros)),
+                        [] { return false; });
+        return !cancel.stop_requested();
+    }
 };
 
 } // namespace
@@ -39,6 +50,14 @@ void Clock::SleepUntilMicros(std::int64_t micros)
     const std::int64_t left = micros - NowMicros();
     if (left > 0)
         SleepMs(int((left + 999) / 1000));
+}
+
+bool Clock::SleepUntilMicros(std::int64_t micros, std::stop_token cancel)
+{
+    if (cancel.stop_requested())
+        return false;
+    SleepUntilMicros(micros);
+    return !cancel.stop_requested();
 }
 
 Clock& SystemClock()

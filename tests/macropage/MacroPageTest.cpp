@@ -29,7 +29,6 @@ using namespace Lumo;
 using namespace keypagetest;
 using keystead::macros::MacroPage;
 using keystead::macros::MacroPlayer;
-using keystead::macros::PlaybackTime;
 
 namespace {
 
@@ -321,15 +320,17 @@ TEST_F(MacroPageTest, ARecordedMacroPlaysThroughTheVirtualDeviceAsOftenAsItsRepe
     auto device = std::make_unique<platform::SimulatedVirtualHidDevice>();
     platform::SimulatedVirtualHidDevice& simulated = *device;
     VHidev vhid(std::move(device));
-    PlaybackTime time;
-    int64_t clock = 0;
-    std::vector<int64_t> deadlines;
-    time.now = [&clock] { return clock; };
-    time.waitUntil = [&](int64_t deadline) {
-        deadlines.push_back(deadline);
-        clock = deadline;
-    };
-    MacroPlayer player(vhid, store, std::move(time));
+    // Notes each deadline the player waits for.
+    struct DeadlineClock : platform::ManualClock {
+        void SleepUntilMicros(std::int64_t micros) override
+        {
+            deadlines.push_back(micros);
+            ManualClock::SleepUntilMicros(micros);
+        }
+        using Clock::SleepUntilMicros;
+        std::vector<std::int64_t> deadlines;
+    } clock;
+    MacroPlayer player(vhid, store, clock);
     player.PlayMacro(macro);
     using namespace expect;
     std::vector<platform::InjectionReport> round = {Keys({4}), Keys({}), Keys({5}), Keys({})};
@@ -337,8 +338,8 @@ TEST_F(MacroPageTest, ARecordedMacroPlaysThroughTheVirtualDeviceAsOftenAsItsRepe
     for (int i = 0; i < header.play_times; ++i)
         expected = Concat({expected, round, ReleaseAll()});
     EXPECT_EQ(simulated.Reports(), expected);
-    ASSERT_GE(deadlines.size(), 4u);
-    EXPECT_EQ(deadlines[3] - deadlines[0], (100 + 50 + 5) * 1000) << "each event waits its delay, at least 5 ms";
+    ASSERT_GE(clock.deadlines.size(), 4u);
+    EXPECT_EQ(clock.deadlines[3] - clock.deadlines[0], (100 + 50 + 5) * 1000) << "each event waits its delay, at least 5 ms";
 }
 
 TEST_F(MacroPageTest, FileButtonsGoToTheHostAndAnImportedMacroIsShown)

@@ -12,7 +12,6 @@ using keystead::store::MacroData;
 using keystead::store::MacroRecordData;
 
 using keystead::macros::MacroPlayer;
-using keystead::macros::PlaybackTime;
 using keystead::softkeys::VHidev;
 
 namespace {
@@ -37,6 +36,32 @@ public:
     std::vector<int64_t> writtenAt;
 };
 
+// The device's fake time as the player's clock: a pause is the time to its deadline, and waking
+// up takes wakeMicros on top.
+class DeviceClock : public platform::Clock {
+public:
+    explicit DeviceClock(SlowDevice*& device) : m_device(device) {}
+    std::int64_t NowMicros() override { return m_device->now; }
+    void SleepMs(int ms) override { SleepUntilMicros(NowMicros() + std::int64_t{ms} * 1000); }
+    void SleepUntilMicros(std::int64_t deadline) override
+    {
+        pauses.push_back(static_cast<int>((deadline - lastDeadline) / 1000));
+        lastDeadline = deadline;
+        m_device->now = std::max(m_device->now, deadline) + wakeMicros;
+        if (onPause)
+            onPause();
+    }
+    using Clock::SleepUntilMicros;
+
+    std::int64_t lastDeadline = 0;
+    std::int64_t wakeMicros = 0;
+    std::vector<int> pauses;
+    std::function<void()> onPause;
+
+private:
+    SlowDevice*& m_device;
+};
+
 class MacroPlayerTest : public ::testing::Test {
 protected:
     MacroPlayerTest()
@@ -45,17 +70,7 @@ protected:
         m_device = device.get();
         m_vhid = std::make_unique<VHidev>(std::move(device));
         EXPECT_TRUE(m_store.OpenDatabaseFile(L":memory:"));
-        PlaybackTime time;
-        time.now = [this] { return m_device->now; };
-        // Waking up takes a while too, and the pause asked for is the time to the deadline.
-        time.waitUntil = [this](int64_t deadline) {
-            m_pauses.push_back(static_cast<int>((deadline - m_lastDeadline) / 1000));
-            m_lastDeadline = deadline;
-            m_device->now = std::max(m_device->now, deadline) + wakeMicros;
-            if (onPause)
-                onPause();
-        };
-        m_player = std::make_unique<MacroPlayer>(*m_vhid, m_store, std::move(time));
+        m_player = std::make_unique<MacroPlayer>(*m_vhid, m_store, m_clock);
     }
 
     // A macro of (type, virtual key, delay) events, stored out of order to show playing follows record_index.
@@ -78,29 +93,26 @@ protected:
 
     DataStore m_store;
     SlowDevice* m_device = nullptr;
-    int64_t m_lastDeadline = 0;
-    int64_t wakeMicros = 0;
+    DeviceClock m_clock{m_device};
     std::unique_ptr<VHidev> m_vhid;
     std::unique_ptr<MacroPlayer> m_player;
-    std::vector<int> m_pauses;
-    std::function<void()> onPause;
 };
 
 TEST_F(MacroPlayerTest, PlaysEveryRepetitionWithMinimumPausesAndReleases)
 {
     const int id = AddMacro(3, {{2, 'A', 0}, {3, 'A', 20}});
-    m_lastDeadline = m_device->now;
+    m_clock.lastDeadline = m_device->now;
     m_player->PlayMacro(id);
     std::vector<InjectionReport> round = Concat({{Keys({4}), Keys({})}, expect::ReleaseAll()});
     EXPECT_EQ(m_device->Reports(), Concat({expect::ReleaseAll(), round, round, round}));
-    EXPECT_EQ(m_pauses, (std::vector<int>{5, 20, 5, 20, 5, 20}));
+    EXPECT_EQ(m_clock.pauses, (std::vector<int>{5, 20, 5, 20, 5, 20}));
 }
 
 TEST_F(MacroPlayerTest, EachEventIsSentAtItsOffsetWhateverWritingAndWakingCost)
 {
     const int id = AddMacro(1, {{2, 'A', 10}, {3, 'A', 20}, {2, 'B', 30}, {3, 'B', 5}});
     m_device->writeMicros = 3000;
-    wakeMicros = 700;
+    m_clock.wakeMicros = 700;
     m_player->PlayMacro(id);
     // Four writes release everything first; the events follow at 0, 10, 30 and 60 ms from the
     // first (plus one wake-up each), not drifting by the 3 ms every write takes.
@@ -130,7 +142,7 @@ TEST_F(MacroPlayerTest, MissingMacroOnlyReleases)
 {
     m_player->PlayMacro(99);
     EXPECT_EQ(m_device->Reports(), expect::ReleaseAll());
-    EXPECT_TRUE(m_pauses.empty());
+    EXPECT_TRUE(m_clock.pauses.empty());
 }
 
 TEST_F(MacroPlayerTest, NothingIsPlayedWithoutVirtualDevice)
@@ -147,7 +159,7 @@ TEST_F(MacroPlayerTest, NothingIsPlayedWithoutVirtualDevice)
 TEST_F(MacroPlayerTest, StopEndsPlaybackBeforeTheNextEventAndForGood)
 {
     const int id = AddMacro(5, {{2, 'A', 100}, {3, 'A', 100}});
-    onPause = [this] { m_player->Stop(); };
+    m_clock.onPause = [this] { m_player->Stop(); };
     m_player->PlayMacro(id);
     EXPECT_EQ(m_device->Reports(), Concat({expect::ReleaseAll(), {Keys({4})}, expect::ReleaseAll()}));
     m_device->ClearReports();
