@@ -181,6 +181,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return LogHas(prefix);
     }
+    bool WaitForCount(const std::string& prefix, int count) const
+    {
+        for (int i = 0; i < 3000 && LogCount(prefix) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return LogCount(prefix) >= count;
+    }
     int LogCount(const std::string& prefix) const
     {
         std::ifstream in(m_log);
@@ -239,9 +245,12 @@ void ProgramFigures(const std::string& folder)
             std::printf("program_music_cpu: %.2f %%\n", ProgramCpu(program, 10));
             program.Click(40, 100); // the home page: its device list holds the simulated K1
             std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int ready = program.LogCount("ready");
             program.Click(645, 337);
-            if (program.WaitForLog("model 101")) {
+            // The window takes clicks again once the new model's tasks are done ("ready").
+            if (program.WaitForLog("model 101") && program.WaitForCount("ready", ready + 1)) {
                 program.ShowLightingPage();
+                sound.Play(); // the tone from its start: a minute would not last to the end
                 std::printf("program_music_sampled_cpu: %.2f %%\n", ProgramCpu(program, 10));
             } else {
                 std::fprintf(stderr, "the device list did not pick the K1\n");
