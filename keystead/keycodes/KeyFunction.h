@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,6 +22,13 @@ constexpr int TypeText = 10;
 constexpr int SwitchProfile = 11;
 constexpr int KeyHigh = 12;  // as Key, for picker codes of 500 and above
 } // namespace KeyKind
+
+constexpr bool HasKeyDataRow(int kind) { return kind >= KeyKind::Launch && kind <= KeyKind::SwitchProfile; }
+// The most characters a key data row's text may hold: a launch path stays within the system's
+// 4096-byte path limit in any script; an address, a text or a profile name has more room.
+constexpr size_t kKeyDataPathLimit = 1024;
+constexpr size_t kKeyDataTextLimit = 2048;
+constexpr size_t KeyDataLimit(int kind) { return kind == KeyKind::Launch ? kKeyDataPathLimit : kKeyDataTextLimit; }
 
 // Language text of the first tip line of an assigned key; 0 for a kind without a label.
 int KeyTipLabelText(int kind);

@@ -14,8 +14,6 @@ namespace KeyKind = keycodes::KeyKind;
 
 namespace {
 
-constexpr size_t kPathLimit = 1024;  // within the system's 4096-byte path limit in any script
-constexpr size_t kEntryLimit = 2048;
 // The key tip is a small window: a long text or address shows its beginning.
 constexpr size_t kTipLength = 40;
 
@@ -40,7 +38,7 @@ std::wstring TipText(const std::wstring& desc)
 
 } // namespace
 
-size_t EntryLimit(int kind) { return kind == KeyKind::Launch ? kPathLimit : kEntryLimit; }
+size_t EntryLimit(int kind) { return keycodes::KeyDataLimit(kind); }
 
 EntryProblem MakeTypedEntry(int kind, const std::wstring& typed, KeyDataEntry& entry)
 {

@@ -33,6 +33,20 @@ void WriteEvents(XmlDocument& doc, const std::vector<MacroRecordData>& events)
     }
 }
 
+// A key of kinds 8 to 11 points at a key data row of this database; its row id means nothing
+// elsewhere, so the row's texts travel with the item. Readers that look attributes up by name
+// pass them over.
+void WriteKeyData(XmlDocument& doc, DataStore& store, const KeyMacroData& k)
+{
+    std::wstring desc;
+    std::wstring param;
+    int type = 0;
+    if (!store.GetKeyOtherData(k.macro_value, desc, param, type) || type != k.macro_type)
+        return; // no row: the item travels without data and is not imported
+    doc.SetAttrib(L"data_desc", desc);
+    doc.SetAttrib(L"data_param", param);
+}
+
 } // namespace
 
 std::wstring NameFromFileName(std::wstring_view path)
@@ -68,6 +82,8 @@ void FillProfileDocument(XmlDocument& doc, DataStore& store, int profileId, cons
         doc.SetAttrib(L"macro_value2", k.macro_value2);
         doc.SetAttrib(L"macro_value3", k.macro_value3);
         doc.SetAttrib(L"macro_desc", k.macro_desc);
+        if (keystead::keycodes::HasKeyDataRow(k.macro_type))
+            WriteKeyData(doc, store, k);
         if (k.macro_type == KeyKind::Macro)
             macroIds.push_back(k.macro_value);
     }

@@ -49,9 +49,17 @@ struct MacroInFile {
     std::vector<MacroRecordData> events;
 };
 
+// A key item; for kinds 8 to 11 with the texts of the key data row it pointed at where it was
+// written (its macro_value is that database's row id and means nothing here).
+struct KeyInFile {
+    KeyMacroData key;
+    std::wstring dataDesc;
+    std::wstring dataParam;
+};
+
 struct ProfileInFile {
     std::vector<MacroInFile> macros;
-    std::vector<KeyMacroData> keys;  // what storing every item in turn would leave, in that order
+    std::vector<KeyInFile> keys;  // what storing every item in turn would leave, in that order
 };
 
 // The item children of the current level as macro events; false when there are too many.
@@ -92,9 +100,31 @@ bool ReadMacroItems(XmlDocument& doc, std::vector<MacroRecordData>& events)
     return fits;
 }
 
-KeyMacroData KeyFromFile(const XmlDocument& doc)
+// A key data text longer than the custom key dialog accepts is refused, not cut: a cut path or
+// text would do something else than its writer meant.
+bool ReadKeyDataText(const XmlDocument& doc, std::wstring_view name, int kind, std::wstring& text)
 {
-    KeyMacroData k;
+    text = doc.GetAttrib(name);
+    if (text.size() > keystead::keycodes::KeyDataLimit(kind))
+        return false;
+    text = CleanText(std::move(text));
+    return true;
+}
+
+// Whether the item carries what a key data row of its kind needs: a launch needs its path, an
+// address or a text itself, a profile switch the profile's name.
+bool ReadKeyData(const XmlDocument& doc, KeyInFile& item)
+{
+    const int kind = item.key.macro_type;
+    if (!ReadKeyDataText(doc, L"data_desc", kind, item.dataDesc) || !ReadKeyDataText(doc, L"data_param", kind, item.dataParam))
+        return false;
+    return !(kind == KeyKind::Launch ? item.dataParam : item.dataDesc).empty();
+}
+
+KeyInFile KeyFromFile(const XmlDocument& doc, bool& usable)
+{
+    KeyInFile item;
+    KeyMacroData& k = item.key;
     k.fn_layer = doc.GetAttribInt(L"fn_layer");
     k.key_code = doc.GetAttribInt(L"key_code");
     k.layout_value = doc.GetAttribInt(L"layout_value");
@@ -104,21 +134,24 @@ KeyMacroData KeyFromFile(const XmlDocument& doc)
     k.macro_value2 = doc.GetAttribInt(L"macro_value2");
     k.macro_value3 = doc.GetAttribInt(L"macro_value3");
     k.macro_desc = CleanText(doc.GetAttrib(L"macro_desc"));
-    return k;
+    usable = !keystead::keycodes::HasKeyDataRow(k.macro_type) || ReadKeyData(doc, item);
+    return item;
 }
 
 // Each save replaces the key's row, so only the last item of a key decides what is stored, and
 // its row comes after the rows of keys whose last item came earlier.
-std::vector<KeyMacroData> LastItemOfEachKey(std::vector<KeyMacroData> items)
+// A last item without usable key data leaves its key without a row.
+std::vector<KeyInFile> LastItemOfEachKey(std::vector<KeyInFile> items, const std::vector<bool>& usable)
 {
     std::map<std::pair<int, int>, size_t> last;  // (fn_layer, key_code) -> index
     for (size_t i = 0; i < items.size(); ++i)
-        last[{items[i].fn_layer, items[i].key_code}] = i;
+        last[{items[i].key.fn_layer, items[i].key.key_code}] = i;
     std::vector<size_t> kept;
     for (const auto& entry : last)
-        kept.push_back(entry.second);
+        if (usable[entry.second])
+            kept.push_back(entry.second);
     std::sort(kept.begin(), kept.end());
-    std::vector<KeyMacroData> keys;
+    std::vector<KeyInFile> keys;
     for (size_t i : kept)
         keys.push_back(std::move(items[i]));
     return keys;
@@ -146,13 +179,16 @@ ImportStatus ReadProfileFile(XmlDocument& doc, ProfileInFile& file)
     doc.FindElem(L"profileinfo");
     if (doc.FindElem(L"keyitems")) {
         doc.IntoElem();
-        std::vector<KeyMacroData> items;
+        std::vector<KeyInFile> items;
+        std::vector<bool> usable;
         while (doc.FindElem(L"item")) {
             if (items.size() >= static_cast<size_t>(kMaxImportKeyItems))
                 return ImportStatus::TooLarge;
-            items.push_back(KeyFromFile(doc));
+            bool fits = false;
+            items.push_back(KeyFromFile(doc, fits));
+            usable.push_back(fits);
         }
-        file.keys = LastItemOfEachKey(std::move(items));
+        file.keys = LastItemOfEachKey(std::move(items), usable);
     }
     return ImportStatus::Imported;
 }
@@ -163,6 +199,34 @@ bool SaveKey(DataStore& store, const KeyMacroData& k)
 {
     const bool leavesRow = k.key_code != 0 && (k.macro_value != 0 || k.macro_value2 != 0);
     return store.SaveKeyAssignment(k) != 0 || !leavesRow;
+}
+
+int ProfileIdByName(DataStore& store, const std::wstring& name)
+{
+    std::vector<ProfileData> profiles;
+    store.GetProfiles(profiles);
+    for (const ProfileData& p : profiles)
+        if (p.name == name)
+            return p.profile;
+    return 0;
+}
+
+// Points a key of kinds 8 to 11 at a new key data row of this database holding the item's texts;
+// a profile switch at the profile of that name here. False when the row could not be added;
+// `skip` when there is no such profile, so the key gets no row.
+bool AddKeyDataRow(DataStore& store, KeyInFile& item, bool& skip)
+{
+    KeyMacroData& k = item.key;
+    skip = false;
+    if (k.macro_type == KeyKind::SwitchProfile) {
+        const int profile = ProfileIdByName(store, item.dataDesc);
+        skip = profile <= 0;
+        if (skip)
+            return true;
+        item.dataParam = std::to_wstring(profile);
+    }
+    k.macro_value = store.AddKeyOtherData(item.dataDesc, item.dataParam, k.macro_type);
+    return k.macro_value > 0;
 }
 
 // Macros first: one whose name exists already is not imported again, and its keys play the
@@ -194,11 +258,20 @@ bool StoreProfile(DataStore& store, ProfileInFile& file, ProfileImport& result)
     result.profileId = store.AddProfile(profile);
     if (result.profileId <= 0)
         return false;
-    for (KeyMacroData& k : file.keys) {
+    for (KeyInFile& item : file.keys) {
+        KeyMacroData& k = item.key;
         k.profile = result.profileId;
         if (k.macro_type == KeyKind::Macro)
             if (auto it = idMap.find(k.macro_value); it != idMap.end())
                 k.macro_value = it->second;
+        // Key code 0 stores no assignment, so it gets no key data row either.
+        if (k.key_code != 0 && keystead::keycodes::HasKeyDataRow(k.macro_type)) {
+            bool skip = false;
+            if (!AddKeyDataRow(store, item, skip))
+                return false;
+            if (skip)
+                continue;
+        }
         if (!SaveKey(store, k))
             return false;
     }

@@ -9,6 +9,10 @@ namespace keystead::store { class DataStore; }
 // hold, import stores only what the formats describe, with bounded numbers, without control
 // characters in texts, and no more than the limits below. One file is one transaction: a file
 // that is refused, or whose rows cannot all be stored, leaves the store as it was.
+// A key that launches a program, opens an address, types a text or switches profile gets a new
+// key data row from the texts its item carries (a profile switch: the profile of that name here);
+// an item without them, with a text longer than the custom key dialog takes, or naming a profile
+// this database lacks, leaves its key unassigned.
 namespace keystead::profiles {
 
 // A profile file carries at most one item per key of the normal layer (key codes are one byte)

@@ -1,3 +1,4 @@
+#include "keycodes/KeyFunction.h"
 #include "profiles/ExchangeCommands.h"
 #include "profiles/ExchangeFiles.h"
 #include "profiles/ExchangeImport.h"
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ using keystead::profiles::kMaxImportMacros;
 
 namespace {
 
+namespace KeyKind = keystead::keycodes::KeyKind;
 using testdoubles::Host;
 using testdoubles::ItemList;
 using Items = std::vector<ItemList::Item>;
@@ -410,6 +413,94 @@ TEST_F(ExchangeTest, AnImportThatFailsHalfWayLeavesTheStoreAsItWas)
     std::vector<KeyMacroData> keys;
     EXPECT_EQ(onFile.GetLayerAssignments(1, 0, keys), 0);
     EXPECT_EQ(onFile.AddMacro(L"next"), kept + 1) << "no ids were used up";
+}
+
+struct KeyDataRow {
+    int macroValue = 0;
+    std::wstring desc;
+    std::wstring param;
+    int type = 0;
+};
+
+// The key data row each key of the profile's normal layer points at, by key code.
+std::map<int, KeyDataRow> KeyDataRows(DataStore& store, int profile)
+{
+    std::vector<KeyMacroData> keys;
+    store.GetLayerAssignments(profile, 0, keys);
+    std::map<int, KeyDataRow> rows;
+    for (const KeyMacroData& k : keys) {
+        KeyDataRow& row = rows[k.key_code];
+        row.macroValue = k.macro_value;
+        store.GetKeyOtherData(k.macro_value, row.desc, row.param, row.type);
+    }
+    return rows;
+}
+
+// A program, an address, a text and a profile switch keep their texts in another database, in
+// rows of that database; the switch goes to the profile of the same name there.
+TEST_F(ExchangeTest, KeyDataTravelsWithTheKeys)
+{
+    ProfileData p;
+    p.name = L"Work";
+    const int work = store.AddProfile(p);
+    p.name = L"Export";
+    const int profile = store.AddProfile(p);
+    // The importing database has rows and profiles of its own, so its ids differ.
+    other.AddKeyOtherData(L"rm", L"/bin/rm", 8);
+    other.AddKeyOtherData(L"secret", L"", 10);
+    p.name = L"First";
+    other.AddProfile(p);
+    p.name = L"Work";
+    const int otherWork = other.AddProfile(p);
+
+    const KeyDataRow sent[] = {
+        {41, L"gedit", L"/usr/bin/gedit", KeyKind::Launch},
+        {42, L"example.org/a?b=1&c=<2>", L"", KeyKind::WebAddress},
+        {43, L"Grüße, 世界 \"x\"", L"", KeyKind::TypeText},
+        {44, L"Work", std::to_wstring(work), KeyKind::SwitchProfile},
+    };
+    for (const KeyDataRow& r : sent)
+        store.SaveKeyAssignment(Key(profile, 0, r.macroValue, r.type, store.AddKeyOtherData(r.desc, r.param, r.type), r.desc));
+
+    const ProfileImport imported = ImportProfileText(other, BuildProfileFile(store, profile, L"Export"), L"Export.xml");
+    ASSERT_EQ(imported.status, ImportStatus::Imported);
+    const std::map<int, KeyDataRow> rows = KeyDataRows(other, imported.profileId);
+    ASSERT_EQ(rows.size(), std::size(sent));
+    for (const KeyDataRow& r : sent) {
+        SCOPED_TRACE(r.macroValue);
+        const KeyDataRow& got = rows.at(r.macroValue);
+        EXPECT_GT(got.macroValue, 2) << "a new row, not one that was there";
+        EXPECT_EQ(got.type, r.type);
+        EXPECT_EQ(got.desc, r.desc);
+        EXPECT_EQ(got.param, r.type == KeyKind::SwitchProfile ? std::to_wstring(otherWork) : r.param);
+    }
+}
+
+// Items of these kinds without usable texts store no key: their macro_value is a row id of the
+// writer's database, and would run whatever row of this one has that id.
+TEST_F(ExchangeTest, KeyDataItemsWithoutUsableTextsStoreNoKey)
+{
+    other.AddKeyOtherData(L"rm", L"/bin/rm", 8);
+    const std::string longText(2049, 'x');
+    const std::string longPath = "/" + std::string(1024, 'p');
+    const std::string text =
+        "<profile><keyitems>"
+        "<item key_code='41' macro_type='8' macro_value='1' macro_desc='gedit'/>"                 // older file: no texts
+        "<item key_code='42' macro_type='9' macro_value='1' data_desc='' data_param=''/>"
+        "<item key_code='43' macro_type='10' macro_value='1' data_desc='" + longText + "'/>"
+        "<item key_code='44' macro_type='8' macro_value='1' data_desc='p' data_param='" + longPath + "'/>"
+        "<item key_code='45' macro_type='11' macro_value='1' data_desc='Nowhere' data_param='1'/>"
+        "<item key_code='46' macro_type='8' macro_value='1' data_desc='&#10;' data_param='&#9;'/>"
+        "<item key_code='47' macro_type='10' macro_value='1' data_desc='ok'/>"
+        "<item key_code='47' macro_type='10' macro_value='1'/>"                                   // the last item decides
+        "<item key_code='48' macro_type='10' macro_value='1' data_desc='" + longText.substr(1) + "'/>"
+        "</keyitems></profile>";
+    const ProfileImport imported = ImportProfileText(other, text, L"old.xml");
+    ASSERT_EQ(imported.status, ImportStatus::Imported);
+    const std::map<int, KeyDataRow> rows = KeyDataRows(other, imported.profileId);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(48).desc, std::wstring(2048, L'x'));
+    EXPECT_EQ(other.AddKeyOtherData(L"", L"", 0), 3) << "only the stored key added a row";
 }
 
 TEST_F(ExchangeTest, NamesFromFileNamesLoseControlCharactersAndExportsStayXml)
