@@ -8,6 +8,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-run}
 bash "$root/tools/install-deps.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
+# A compiler cache, where installed, makes a rebuild of an unchanged tree (a fresh clone of the
+# same commit on the same machine) take seconds instead of the whole compile.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
 case "$mode" in
   run|screenshots)
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYSTEAD_TESTS=OFF
