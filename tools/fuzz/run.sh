@@ -19,6 +19,7 @@ case "$target" in
   fuzz_xml_document)    seeds=("$fuzz/seeds/xml" "$src/dist/files/layouts" "$src/tests/fixtures/exchange") ;;
   fuzz_unzip)           seeds=("$fuzz/seeds/zip"); dict=() ;;
   fuzz_ini_file)        seeds=("$fuzz/seeds/ini"); dict=() ;;
+  fuzz_sdk_packets)     seeds=("$fuzz/seeds/sdk"); dict=() ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 

@@ -18,7 +18,7 @@ FLOORS = [
     ("base", ["base", "xml"]),
     ("descriptions and storage", ["devicedesc", "store", "keycodes"]),
     ("device services", ["device", "softkeys", "update"]),
-    ("pages", ["keys", "macros", "lighting", "profiles", "settings"]),
+    ("pages", ["keys", "macros", "lighting", "profiles", "settings", "sdk"]),
     ("shell", ["shell"]),
 ]
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
