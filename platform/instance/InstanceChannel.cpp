@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint32_t kMagic = 0x4D54534B; // "KSTM" in file order
 // A peer that stops in the middle of a record is dropped after this long.
 constexpr int kRecordTimeoutMs = 2000;
+// How long a connection that cannot be taken (no descriptor left) waits before the next try.
+constexpr int kAcceptRetryMs = 100;
 
 void Put(unsigned char* out, std::uint64_t value, int bytes)
 {
@@ -133,8 +135,17 @@ void InstanceChannelListener::Run()
         if (!(fds[0].revents & POLLIN))
             continue;
         const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
+        if (client < 0) {
+            // The connection stays queued when the process is out of descriptors or memory, so
+            // the next poll returns at once: without a pause this thread would spin a core
+            // until a descriptor frees up. Other errors concern that one peer.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pollfd wake{m_wakeFd, POLLIN, 0};
+                if (::poll(&wake, 1, kAcceptRetryMs) > 0)
+                    return;
+            }
             continue;
+        }
         if (SameUser(client))
             Serve(client);
         ::close(client);

@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 using platform::ChannelMessage;
@@ -109,6 +115,64 @@ TEST_F(InstanceChannelTest, BadPeersAreDroppedAndTheListenerGoesOn)
     // Connections are served in order: anything from the bad peers would come first.
     ASSERT_TRUE(platform::SendToInstance(m_path, std::vector<ChannelMessage>{{1, 2, 3}}));
     EXPECT_EQ(Receive(1), (std::vector<ChannelMessage>{{1, 2, 3}}));
+}
+
+// A process out of descriptors cannot take a connection, which then stays queued: the listener
+// must not spin on it (a core burnt, and the window's clicks and exit request stuck behind it),
+// and must take it once a descriptor is free again.
+TEST_F(InstanceChannelTest, OutOfDescriptorsTheListenerWaitsAndTakesTheConnectionLater)
+{
+    auto listener = Listen();
+    ASSERT_TRUE(listener);
+    // The socket exists before the descriptors run out; it connects after, when the listener
+    // cannot take it.
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    // Every descriptor taken, under a lowered limit (filling a million would take long); given
+    // back however the test ends.
+    struct Exhaustion {
+        rlimit saved{};
+        std::vector<int> fds;
+        ~Exhaustion()
+        {
+            for (const int fd : fds)
+                ::close(fd);
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+        }
+    } exhaustion;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &exhaustion.saved), 0);
+    rlimit lowered = exhaustion.saved;
+    lowered.rlim_cur = std::min<rlim_t>(lowered.rlim_cur, 4096);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    for (int fd; (fd = ::dup(client)) >= 0;)
+        exhaustion.fds.push_back(fd);
+    const int exhausted = errno;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    m_path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    unsigned char record[platform::kChannelRecordSize];
+    platform::EncodeChannelMessage({9, 8, 7}, record);
+    ASSERT_EQ(::write(client, record, sizeof record), ssize_t(sizeof record)); // queued, not taken
+    // The CPU this process uses over a second while nothing but the listener runs: a spinning
+    // listener takes most of a core, a waiting one next to nothing.
+    const auto cpuSeconds = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double before = cpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double used = cpuSeconds() - before;
+    for (const int fd : exhaustion.fds)
+        ::close(fd);
+    exhaustion.fds.clear();
+    EXPECT_EQ(exhausted, EMFILE);
+    // Ten tries a second cost next to nothing; a spinning listener, even when the machine is busy
+    // and lets it run only part of the time, costs far more.
+    EXPECT_LT(used, 0.03) << "the listener spins while it cannot take a connection";
+    EXPECT_EQ(Receive(1), (std::vector<ChannelMessage>{{9, 8, 7}}));
+    ::close(client);
 }
 
 TEST_F(InstanceChannelTest, StaleSocketIsReplacedAndRemovedAtTheEnd)
