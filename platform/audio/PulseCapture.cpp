@@ -1,6 +1,7 @@
 #include "platform/audio/PulseCapture.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 namespace platform {
 namespace {
@@ -8,6 +9,9 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 constexpr std::size_t kMaxQueuedBytes = kRate * kChannels * 4; // about a second
+// A server that takes the connection and then never answers (stopped, hung) is given up on after
+// this long: the window's thread starts the capture when a model loads and must not wait forever.
+constexpr pa_usec_t kConnectTimeoutUsec = 5 * PA_USEC_PER_SEC;
 
 class LoopLock {
 public:
@@ -33,6 +37,11 @@ struct PulseCallbacks {
     static void ContextState(pa_context* c, void* self)
     {
         (void)c;
+        pa_threaded_mainloop_signal(static_cast<PulseCapture*>(self)->m_loop, 0);
+    }
+    // The connection's deadline: wakes the waiting Start, which then sees the time is up.
+    static void ConnectDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
         pa_threaded_mainloop_signal(static_cast<PulseCapture*>(self)->m_loop, 0);
     }
     static void Subscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t, void* self)
@@ -88,16 +97,20 @@ bool PulseCapture::Start()
     bool ready = false;
     {
         LoopLock lock(m_loop);
+        const pa_usec_t deadline = pa_rtclock_now() + kConnectTimeoutUsec;
+        pa_time_event* timer = pa_context_rttime_new(m_context, deadline, &PulseCallbacks::ConnectDeadline, this);
         for (;;) {
             const pa_context_state_t state = pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY) {
                 ready = true;
                 break;
             }
-            if (!PA_CONTEXT_IS_GOOD(state))
+            if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() >= deadline)
                 break;
             pa_threaded_mainloop_wait(m_loop);
         }
+        if (timer)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
         if (ready) {
             pa_context_set_subscribe_callback(m_context, &PulseCallbacks::Subscription, this);
             Unref(pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));

@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <vector>
 
@@ -141,4 +148,29 @@ TEST(AudioLoopback, WithoutAServerNothingStarts)
     EXPECT_EQ(packets, 0);
     platform::AudioLevelCapture level;
     EXPECT_FALSE(level.Start([](std::span<const std::int16_t>) {}));
+}
+
+// A server that takes the connection and never answers (stopped, hung): the capture gives up
+// instead of holding the thread that starts it (the window's, when a model loads) for good.
+TEST(AudioLoopback, AServerThatNeverAnswersIsGivenUpOn)
+{
+    testenv::TempFolder folder;
+    const std::string path = folder / "silent";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0); // connections queue; nothing is ever said on them
+    testenv::ScopedEnv server("PULSE_SERVER", "unix:" + path);
+    // On a thread of its own, left behind if it never returns: the test then fails instead of hanging.
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> started = result->get_future();
+    std::thread([result] {
+        platform::PulseLoopback loopback;
+        result->set_value(loopback.Start());
+    }).detach();
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "still waiting for the server";
+    EXPECT_FALSE(started.get());
+    ::close(listener);
 }
