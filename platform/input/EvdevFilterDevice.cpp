@@ -391,7 +391,11 @@ void EvdevFilterDevice::Pump(Keyboard& kb)
         for (size_t i = 0; i < static_cast<size_t>(n) / sizeof(input_event); ++i)
             if (!Route(kb, in[i], pass))
                 return;
-        if (!pass.empty() && kb.grabbed && !m_io->WriteAll(kb.mirror, pass.data(), pass.size() * sizeof(input_event))) {
+        if (pass.empty() || !kb.grabbed)
+            continue;
+        // While the process is being stopped the keyboard already goes to the system directly.
+        const StopGuardedWrite gate;
+        if (gate.Allowed() && !m_io->WriteAll(kb.mirror, pass.data(), pass.size() * sizeof(input_event))) {
             // The mirror is gone: stop filtering this keyboard rather than swallow its keys.
             Report(kb.router.ReleaseUnless([](uint16_t) { return false; }));
             Drop(kb);
@@ -481,7 +485,8 @@ void EvdevFilterDevice::ReleaseOnMirror(Keyboard& kb, const std::set<uint16_t>& 
         kb.passedDown.erase(code);
     }
     releases.push_back(input_event{{}, EV_SYN, SYN_REPORT, 0});
-    if (!m_io->WriteAll(kb.mirror, releases.data(), releases.size() * sizeof(input_event))) {
+    const StopGuardedWrite gate;  // the stop handler releases everything on the mirror itself
+    if (gate.Allowed() && !m_io->WriteAll(kb.mirror, releases.data(), releases.size() * sizeof(input_event))) {
         // A mirror that takes no writes holds nothing down either.
     }
 }

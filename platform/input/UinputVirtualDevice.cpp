@@ -2,6 +2,7 @@
 
 #include "platform/input/KeyUsageMap.h"
 #include "platform/input/ReleaseEverything.h"
+#include "platform/process/ProcessSignals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -112,6 +113,9 @@ bool UinputVirtualDevice::WriteEvents(const std::vector<InputEventSpec>& events)
         raw[i].value = events[i].value;
     }
     const size_t bytes = raw.size() * sizeof(input_event);
+    const StopGuardedWrite gate;
+    if (!gate.Allowed())
+        return false;  // being stopped: the stop handler has released everything, and it stays so
     const ssize_t written = write(m_fd, raw.data(), bytes);
     if (written == static_cast<ssize_t>(bytes))
         return true;

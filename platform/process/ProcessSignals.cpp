@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <mutex>
 #include <unistd.h>
 
@@ -24,9 +25,32 @@ struct StopSlot {
 };
 std::array<StopSlot, 8> g_stopSlots;
 
+// The stop gate: writes in progress, and whether a stop is under way. Sequentially consistent,
+// so either a writer sees the stop and does not write, or the stop handler sees the writer and
+// waits for it.
+std::atomic<int> g_writesInProgress{0};
+std::atomic<bool> g_stopping{false};
+// The writes of this thread in progress: the stop handler may have interrupted one of them.
+thread_local int t_ownWrites __attribute__((tls_model("initial-exec"))) = 0;
+
+// A writer is between its check and its write() for microseconds; a bound keeps a writer that is
+// itself blocked (a full device queue) from holding the stop off for ever.
+constexpr long kQuietWaitStepNs = 20'000;
+constexpr int kQuietWaitSteps = 5'000;  // 100 ms
+
+void WaitForQuietWriters() noexcept
+{
+    const int own = t_ownWrites;
+    const timespec step{0, kQuietWaitStepNs};
+    for (int i = 0; i < kQuietWaitSteps && g_writesInProgress.load() > own; ++i)
+        nanosleep(&step, nullptr);
+}
+
 void OnStopSignal(int)
 {
     const int savedErrno = errno;
+    const bool outer = !g_stopping.exchange(true);
+    WaitForQuietWriters();
     for (auto& slot : g_stopSlots)
         if (const EmergencyAction suspend = slot.suspend.load())
             suspend(slot.context.load());
@@ -35,6 +59,8 @@ void OnStopSignal(int)
     for (auto& slot : g_stopSlots)
         if (const EmergencyAction resume = slot.resume.load())
             resume(slot.context.load());
+    if (outer)
+        g_stopping.store(false);
     errno = savedErrno;
 }
 
@@ -46,6 +72,22 @@ void OnFatalSignal(int sig)
 }
 
 } // namespace
+
+StopGuardedWrite::StopGuardedWrite() noexcept
+{
+    // Own count first: a handler arriving in between then never waits for this thread.
+    ++t_ownWrites;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_writesInProgress.fetch_add(1);
+    m_allowed = !g_stopping.load();
+}
+
+StopGuardedWrite::~StopGuardedWrite()
+{
+    g_writesInProgress.fetch_sub(1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    --t_ownWrites;
+}
 
 bool AddEmergencyAction(EmergencyAction action, void* context)
 {
@@ -110,6 +152,8 @@ void InstallStopHandlers()
     sa.sa_handler = OnStopSignal;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU})
+        sigaddset(&sa.sa_mask, sig);  // one stop at a time on this thread
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU})
         sigaction(sig, &sa, nullptr);
 }

@@ -21,7 +21,25 @@ void InstallFatalSignalHandlers();
 // async-signal-safe only. At most 8 pairs.
 bool AddStopHooks(EmergencyAction suspend, EmergencyAction resume, void* context);
 void RemoveStopHooks(void* context);
-// Handles SIGTSTP, SIGTTIN and SIGTTOU: suspend hooks, stop, resume hooks once continued.
+// Handles SIGTSTP, SIGTTIN and SIGTTOU: waits for the device writes in progress on other
+// threads to end and refuses new ones, runs the suspend hooks, stops, runs the resume hooks once
+// continued and allows writes again. So nothing another thread writes lands after the suspend
+// hooks' releases.
 void InstallStopHandlers();
+
+// Brackets one write to a device that could press a key. Take it after the device's own lock
+// (a stop handler that interrupted the lock's holder would otherwise wait for nothing) and write
+// only when Allowed(): false while the process is being stopped.
+class StopGuardedWrite {
+public:
+    StopGuardedWrite() noexcept;
+    ~StopGuardedWrite();
+    StopGuardedWrite(const StopGuardedWrite&) = delete;
+    StopGuardedWrite& operator=(const StopGuardedWrite&) = delete;
+    bool Allowed() const { return m_allowed; }
+
+private:
+    bool m_allowed;
+};
 
 } // namespace platform

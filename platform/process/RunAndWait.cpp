@@ -1,5 +1,7 @@
 #include "platform/process/RunAndWait.h"
 
+#include "platform/process/SpawnAttributes.h"
+
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,10 +21,14 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
     for (auto& t : text)
         argv.push_back(t.data());
     argv.push_back(nullptr);
+    // In our session (a password prompt stays tied to it), with the signals of a fresh program.
+    SpawnAttributes attr;
+    if (!attr.Prepare(false))
+        return false;
     pid_t pid = -1;
     const int rc = program.find('/') == std::string::npos
-                       ? posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ)
-                       : posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+                       ? posix_spawnp(&pid, program.c_str(), nullptr, attr.Get(), argv.data(), environ)
+                       : posix_spawn(&pid, program.c_str(), nullptr, attr.Get(), argv.data(), environ);
     if (rc != 0)
         return false;
     int status = 0;

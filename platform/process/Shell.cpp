@@ -1,5 +1,6 @@
 #include "platform/process/Shell.h"
 
+#include "platform/process/SpawnAttributes.h"
 #include "platform/text/TextCodec.h"
 
 #include <cerrno>
@@ -15,38 +16,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-class SpawnAttributes {
-public:
-    SpawnAttributes() { m_ok = posix_spawnattr_init(&m_attr) == 0; }
-    ~SpawnAttributes()
-    {
-        if (m_ok)
-            posix_spawnattr_destroy(&m_attr);
-    }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-    // A new session, so the child outlives us and our terminal; signals as a fresh
-    // program expects them, whatever this process blocks or ignores.
-    bool Prepare()
-    {
-        if (!m_ok)
-            return false;
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        return posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0
-            && posix_spawnattr_setsigmask(&m_attr, &none) == 0
-            && posix_spawnattr_setsigdefault(&m_attr, &all) == 0;
-    }
-    const posix_spawnattr_t* Get() const { return &m_attr; }
-
-private:
-    posix_spawnattr_t m_attr {};
-    bool m_ok = false;
-};
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& args)
 {
@@ -68,7 +37,7 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     if (program.empty() || program.find('\0') != std::string::npos)
         return -1;
     SpawnAttributes attr;
-    if (!attr.Prepare())
+    if (!attr.Prepare(true))
         return -1;
     std::vector<std::string> argvText;
     argvText.reserve(args.size() + 1);

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedVirtualHidDevice.h"
 
+#include "platform/process/ProcessSignals.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -43,6 +45,9 @@ bool SimulatedVirtualHidDevice::Write(const InjectionReport& report)
         m_open = false;
     if (!m_open)
         return false;
+    const StopGuardedWrite gate;
+    if (!gate.Allowed())
+        return false;  // being stopped: the stop handler has released everything, and it stays so
     m_reports.push_back(report);
     m_log.Report(report.bytes);
     return true;

@@ -1,13 +1,18 @@
+#include "platform/process/TerminationSignals.h"
 #include "platform/sim/SimulatedVirtualHidDevice.h"
 #include "platform/text/TextCodec.h"
 #include "softkeys/DriverInstaller.h"
 #include "softkeys/SoftKeyDevices.h"
 #include "softkeys/VHidev.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <unistd.h>
 
 using keystead::devicedesc::DeviceEntry;
@@ -150,6 +155,32 @@ TEST(SystemProcessRunnerTest, RunsToTheEndOrFailsToStart)
     EXPECT_TRUE(runner.RunAndWait(L"false", {}));  // exit code is not examined
     EXPECT_FALSE(runner.RunAndWait(L"", {}));
     EXPECT_FALSE(runner.RunAndWait(L"/nonexistent/tool", {}));
+}
+
+// The program blocks its termination signals (to read them from a descriptor) and ignores
+// others; a tool it runs gets neither, or it could not be interrupted or ended.
+TEST(SystemProcessRunnerTest, ChildStartsWithNoSignalBlockedOrIgnored)
+{
+    const platform::TerminationSignals blocked;  // blocks INT, HUP, QUIT and TERM on this thread
+    ASSERT_GE(blocked.Fd(), 0);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignore, &previous);
+    const auto status = fs::temp_directory_path() / ("keystead-sigmask-" + std::to_string(getpid()));
+    SystemProcessRunner runner;
+    EXPECT_TRUE(runner.RunAndWait(L"/bin/sh", {L"-c", L"grep -E '^Sig(Blk|Ign)' /proc/self/status > " +
+                                                          platform::FromUtf8(status.string())}));
+    sigaction(SIGUSR1, &previous, nullptr);
+    // The masks of signals 1 to 64, bit n-1 for signal n; the C library's own real-time signals aside.
+    std::istringstream lines(testenv::ReadFile(status).value_or(""));
+    std::map<std::string, unsigned long long> masks;
+    for (std::string name, hex; lines >> name >> hex;)
+        masks[name] = std::stoull(hex, nullptr, 16);
+    fs::remove(status);
+    ASSERT_EQ(masks.size(), 2u);
+    constexpr unsigned long long kStandardSignals = (1ull << 31) - 1;
+    EXPECT_EQ(masks["SigBlk:"] & kStandardSignals, 0u);
+    EXPECT_EQ(masks["SigIgn:"] & kStandardSignals, 0u);
 }
 
 TEST(DriverFolderTest, ShippedScriptAndPackagesAreInProgramFolder)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using keystead::store::DataStore;
 using keystead::store::KeyMacroData;
@@ -37,25 +39,22 @@ protected:
     testenv::ScopedEnv m_filterLog{"KEYSTEAD_FILTER_LOG", m_user.Root() / "filter.log"};
 };
 
-TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
+// F1 (0x3A) of profile 1 types usage 4.
+void AssignF1(const testenv::FreshUser& user)
 {
-    const int signal = GetParam();
-    ProgramFolder program("Keys Board", kModel);
-    {
-        // F1 (0x3A) of profile 1 types usage 4.
-        DataStore store;
-        ASSERT_TRUE(store.OpenDeviceDatabase(Wide(m_user.DataHome() + "/Keys Board Files/"), L"Keys K"));
-        KeyMacroData key;
-        key.profile = 1;
-        key.key_code = 0x3A;
-        key.macro_type = 2;
-        key.macro_value = 4;
-        ASSERT_GT(store.SaveKeyAssignment(key), 0);
-    }
-    const pid_t pid = Spawn({program.Path("keystead")});
-    ASSERT_GT(pid, 0);
+    DataStore store;
+    ASSERT_TRUE(store.OpenDeviceDatabase(Wide(user.DataHome() + "/Keys Board Files/"), L"Keys K"));
+    KeyMacroData key;
+    key.profile = 1;
+    key.key_code = 0x3A;
+    key.macro_type = 2;
+    key.macro_value = 4;
+    ASSERT_GT(store.SaveKeyAssignment(key), 0);
+}
 
-    // Pressed from outside, as keystead-simkbd does, until the program holds the key back.
+// Pressed from outside, as keystead-simkbd does, until the program holds the key back.
+bool PressUntilHeld(pid_t pid)
+{
     std::string reply;
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (reply != "held\n" && std::chrono::steady_clock::now() < end && Running(pid)) {
@@ -65,7 +64,18 @@ TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
         if (reply != "held\n")
             std::this_thread::sleep_for(10ms);
     }
-    ASSERT_EQ(reply, "held\n");
+    return reply == "held\n";
+}
+
+TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
+{
+    const int signal = GetParam();
+    ProgramFolder program("Keys Board", kModel);
+    AssignF1(m_user);
+    const pid_t pid = Spawn({program.Path("keystead")});
+    ASSERT_GT(pid, 0);
+    KillOnExit cleanup(pid);
+    ASSERT_TRUE(PressUntilHeld(pid));
 
     ::kill(pid, signal);
     EXPECT_EQ(WaitExit(pid), 0) << strsignal(signal);
@@ -75,6 +85,56 @@ TEST_P(ProgramSignalTest, EndsThroughTheExitRoutineWithNothingPressedOrHeldBack)
     const auto filter = softkeylog::Read(m_user.Root() / "filter.log");
     ASSERT_FALSE(filter.controls.empty());
     EXPECT_EQ(filter.controls.back(), softkeylog::kEmptyTable);
+}
+
+// Ctrl+Z while the key is pressed and released without pause: once the program has stopped,
+// the stop handler's release of everything is the last thing the virtual device got.
+TEST_F(ProgramSignalTest, TerminalStopUnderKeyLoadLeavesNothingPressed)
+{
+    ProgramFolder program("Keys Board", kModel);
+    AssignF1(m_user);
+    const pid_t pid = Spawn({program.Path("keystead")});
+    ASSERT_GT(pid, 0);
+    KillOnExit cleanup(pid);
+    ASSERT_TRUE(PressUntilHeld(pid));
+
+    // Presses and releases until the end of the scope; a command sent while the program is
+    // stopped waits for it to go on.
+    struct Load {
+        pid_t pid;
+        std::atomic<bool> on{true};
+        std::thread thread{[this] {
+            std::string reply;
+            for (bool down = false; on; down = !down)
+                platform::SendSimulatorCommand(platform::SimulatedFilterControlPath(), down ? "press 0x3A" : "release 0x3A",
+                                               reply);
+        }};
+        ~Load()
+        {
+            on = false;
+            ::kill(pid, SIGCONT);
+            thread.join();
+        }
+    } load{pid};
+    softkeylog::ReportTail tail(m_user.Root() / "input.log");
+    constexpr int kStops = 300;
+    int heldThroughStop = 0;
+    for (int i = 0; i < kStops && !HasFatalFailure(); ++i) {
+        // A press goes through again before each stop.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!tail.ReadNew(4) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(200us);
+        ::kill(pid, SIGTSTP);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        tail.ReadNew(4);
+        heldThroughStop += tail.EndsReleased() ? 0 : 1;
+        ::kill(pid, SIGCONT);
+    }
+    EXPECT_EQ(heldThroughStop, 0) << "of " << kStops << " stops";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitExit(pid), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),

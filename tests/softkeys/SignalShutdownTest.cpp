@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -102,6 +104,37 @@ TEST(StopSignalTest, SuspendHooksRunBeforeTheStopAndResumeHooksAfterTheContinue)
         kill(child.pid, SIGKILL);
         waitpid(child.pid, &status, 0);
     }
+}
+
+// Stops arrive while the key is pressed and released without pause: once the process has
+// stopped, the stop handler's release of everything is the virtual device's last report.
+TEST(StopSignalTest, NothingIsPressedAfterTheStopReleasesEverythingUnderLoad)
+{
+    const fs::path log = fs::temp_directory_path() / ("keystead-stopload-" + std::to_string(getpid()));
+    fs::remove(log);
+    Child child("stopload", log.string());
+    ASSERT_TRUE(child.Says("ready\n")) << child.said;
+    softkeylog::ReportTail tail(log.string());
+    constexpr int kStops = 500;
+    int heldThroughStop = 0;
+    for (int i = 0; i < kStops; ++i) {
+        // Key events are in flight again before each stop.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!tail.ReadNew(4) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        kill(child.pid, SIGTSTP);
+        int status = 0;
+        ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        tail.ReadNew(4);
+        heldThroughStop += tail.EndsReleased() ? 0 : 1;
+        kill(child.pid, SIGCONT);
+    }
+    EXPECT_EQ(heldThroughStop, 0) << "of " << kStops << " stops";
+    kill(child.pid, SIGKILL);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    fs::remove(log);
 }
 
 } // namespace

@@ -62,4 +62,39 @@ inline bool EndsReleased(const Lines& lines)
            lines.reports[n - 2] == Released(3) && lines.reports[n - 1] == Released(4);
 }
 
+// The virtual device's reports as the log grows: each call reads the lines added since.
+class ReportTail {
+public:
+    explicit ReportTail(const std::string& path) : m_path(path) {}
+    // Reads what was added; true when a press of `usage` is among it.
+    bool ReadNew(int usage)
+    {
+        std::ifstream in(m_path);
+        in.seekg(m_offset);
+        bool pressed = false;
+        for (std::string line; std::getline(in, line) && !in.eof();) {
+            m_offset += static_cast<std::streamoff>(line.size() + 1);
+            const std::string report = line.substr(line.find(' ') + 1);
+            if (report.find(' ') != std::string::npos)
+                continue;  // a filter control, logged to the same file
+            pressed = pressed || report == softkeylog::KeyDown(usage);
+            m_last.push_back(report);
+            if (m_last.size() > 4)
+                m_last.erase(m_last.begin());
+        }
+        return pressed;
+    }
+    // The last four reports are the release of everything (reports 1 to 4).
+    bool EndsReleased() const
+    {
+        return m_last == std::vector<std::string>{softkeylog::Released(1), softkeylog::Released(2),
+                                                  softkeylog::Released(3), softkeylog::Released(4)};
+    }
+
+private:
+    std::string m_path;
+    std::streamoff m_offset = 0;
+    std::vector<std::string> m_last;
+};
+
 } // namespace softkeylog

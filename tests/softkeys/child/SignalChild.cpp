@@ -1,6 +1,8 @@
 // Holds a remapped key down through the simulated devices, then crashes on purpose, so a test
-// can check what the devices received last; or, in stop mode, says when its stop hooks run.
-//   softkeys_signal_child segv|abort|stop LOGFILE
+// can check what the devices received last; in stop mode, says when its stop hooks run; in
+// stopload mode, presses and releases the remapped key without pause until it is killed, so
+// terminal stops arrive while key events are in flight.
+//   softkeys_signal_child segv|abort|stop|stopload LOGFILE
 #include "platform/process/ProcessSignals.h"
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedVirtualHidDevice.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using keystead::store::DataStore;
@@ -92,8 +95,20 @@ int main(int argc, char** argv)
     keys->PressPhysicalKey(0x3A, true);
     if (!keys->WaitUntilHandled())
         return 5;
+    if (mode == "stopload") {
+        platform::InstallStopHandlers();
+        std::thread([keys] {
+            for (bool down = false;; down = !down) {
+                keys->PressPhysicalKey(0x3A, !down);
+                keys->WaitUntilHandled();  // false after a long stop; the load goes on
+            }
+        }).detach();
+    }
     if (write(STDOUT_FILENO, "ready\n", 6) != 6)
         return 6;
+    if (mode == "stopload")
+        for (;;)
+            pause();
 
     if (mode == "segv")
         raise(SIGSEGV);
