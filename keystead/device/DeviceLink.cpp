@@ -328,12 +328,12 @@ bool DeviceLink::WriteStreamReport(const OutputReport& report)
 {
     if (!IsOpen())
         return false;
-    if (Output(report, true) < 0 && StreamUsable()) {
-        m_clock.SleepMs(kWriteRetryMs);
-        const bool retried = Output(report, true) >= 0;
-        static_cast<void>(retried); // the stream never stops early
-    }
-    return true;
+    if (Output(report, true) >= 0)
+        return true;
+    if (!StreamUsable())
+        return false;
+    m_clock.SleepMs(kWriteRetryMs);
+    return Output(report, true) >= 0;
 }
 
 bool DeviceLink::WriteFramedReport(const FramedPayload& payload)

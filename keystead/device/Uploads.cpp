@@ -254,21 +254,24 @@ bool ResetKeyboard(DeviceLink& link, const UploadSession& s)
     return false;
 }
 
-void StreamColours(DeviceLink& link, const UploadSession& s, const std::vector<KeyColour>& colours)
+bool StreamColours(DeviceLink& link, const UploadSession& s, const std::vector<KeyColour>& colours)
 {
     if (s.connectionMode != 0)
-        return;
+        return true;
     const bool lit = std::any_of(colours.begin(), colours.end(), [](const KeyColour& k) { return k.colour >= 2; });
     if (!lit)
-        return;
+        return true;
     if (!link.StreamStarted() && link.WriteReport(BuildStreamStart()))
         link.MarkStreamStarted();
+    // A failed chunk does not stop the frame: the keyboard still gets the rest of the picture.
+    bool sent = link.StreamStarted();
     for (const OutputReport& chunk : BuildColourStreamChunks(BuildColourStreamTable(colours, s.keyPositions))) {
         if (!link.IsUsable())
-            return;
+            return false;
         link.Clock().SleepMs(1);
-        link.WriteStreamReport(chunk);
+        sent = link.WriteStreamReport(chunk) && sent;
     }
+    return sent;
 }
 
 void SelectCustomLighting(DeviceLink& link, DataStore& store, int mode, int option)

@@ -43,7 +43,9 @@ void UploadCustomColours(DeviceLink& link, store::DataStore& store, const Upload
 bool ResetKeyboard(DeviceLink& link, const UploadSession& s);
 // The keyboard picture's colours to the stream interface (connection mode 0 only, and only
 // when some colour value is 2 or more); the start report goes out once per program run.
-void StreamColours(DeviceLink& link, const UploadSession& s, const std::vector<KeyColour>& colours);
+// False when a report of the frame did not go out (the frame is to be sent again); true when
+// every one did or there was nothing to send.
+bool StreamColours(DeviceLink& link, const UploadSession& s, const std::vector<KeyColour>& colours);
 
 // The lighting page's selection of a custom colour set (family A, user-interface thread).
 void SelectCustomLighting(DeviceLink& link, store::DataStore& store, int mode, int option);

@@ -11,6 +11,9 @@ namespace keystead::device {
 namespace {
 
 constexpr int kAfterTaskPauseMs = 100;
+// An unchanged picture still goes out this often: a keyboard that lost a frame (or was reset)
+// shows the right colours again within a second.
+constexpr std::int64_t kStreamRepeatMicros = 1'000'000;
 
 bool RunsWithoutKeyboard(int task)
 {
@@ -114,7 +117,7 @@ void DeviceWorker::RunDetection()
         for (std::size_t i = 0; i < modes.size() && i < m_modes.size(); ++i)
             m_modes[i].state = modes[i].state;
     }
-    m_lastStreamed.clear(); // a keyboard that comes back gets the picture again
+    m_lastStreamedAt.reset(); // a keyboard that comes back gets the picture again
     if (usable) {
         m_queues.PushTask(Task::FirmwareCheck);
         m_queues.PushTask(Task::RefreshPages);
@@ -169,10 +172,16 @@ void DeviceWorker::StreamIdleColours()
     if (!(m_host.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen)))
         return;
     std::vector<KeyColour> colours = m_host.PictureKeyColours();
-    if (colours == m_lastStreamed)
+    const std::int64_t now = m_link.Clock().NowMicros();
+    if (m_lastStreamedAt && colours == m_lastStreamed && now - *m_lastStreamedAt < kStreamRepeatMicros)
         return;
-    StreamColours(m_link, Session(), colours);
+    // Only a frame whose reports all went out counts as sent; a failed one goes again next cycle.
+    if (!StreamColours(m_link, Session(), colours)) {
+        m_lastStreamedAt.reset();
+        return;
+    }
     m_lastStreamed = std::move(colours);
+    m_lastStreamedAt = now;
 }
 
 void DeviceWorker::RunTask(int task)

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,9 @@ private:
     KeyToSlotMap m_keyToSlot;
     std::atomic<bool> m_lightingParamsSent{true};
     bool m_firstDetectionDone = false;
-    // The colours of the last idle cycle: an unchanged picture is not streamed again.
+    // The colours last streamed whole, and when: an unchanged picture is sent again only after a second.
     std::vector<KeyColour> m_lastStreamed;
+    std::optional<std::int64_t> m_lastStreamedAt;
 };
 
 } // namespace keystead::device

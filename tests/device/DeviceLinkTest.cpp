@@ -220,7 +220,7 @@ TEST(Transport, WritesRetryOnce)
     const Case cases[] = {
         {"report", 0, report, true, {}}, {"report retried", 1, report, true, {10}}, {"report failed", 2, report, false, {10}},
         {"framed", 0, framed, true, {}}, {"framed retried", 1, framed, true, {32}}, {"framed failed", 2, framed, false, {32}},
-        {"stream failed twice is still success", 2, stream, true, {10}},
+        {"stream", 0, stream, true, {}}, {"stream retried", 1, stream, true, {10}}, {"stream failed", 2, stream, false, {10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +266,7 @@ TEST(Transport, NothingGoesOutWithoutAnInterface)
         TransportRig rig; // keyboard unplugged after detection: every primitive fails at once
         rig.keyboard->DetachAll();
         const auto results = tryAll(*rig.link);
-        EXPECT_EQ(results, std::vector<bool>({false, false, false, false, false, true, false}));
+        EXPECT_EQ(results, std::vector<bool>(7, false));
         EXPECT_TRUE(rig.clock.Pauses().empty());
         EXPECT_FALSE(rig.link->IsUsable());
     }

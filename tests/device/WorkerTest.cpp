@@ -231,6 +231,38 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
     }
 }
 
+// A frame counts as sent only once all its reports went out: one whose writes failed goes
+// again while the picture stays the same. An unchanged picture goes again once a second, so a
+// keyboard that lost a frame shows the right colours soon.
+TEST(Worker, ColourStreamResendsFailedAndStaleFrames)
+{
+    StackRig rig(100);
+    rig.session.SetCurrentTab(3);
+    rig.host.lightFunc = 0x200;
+    rig.host.picture = {{0x04, 0x0000FF}, {0x05, 0x000001}};
+    const auto frames = [&] { return rig.keyboard->State().streamFrames; };
+    rig.worker.Cycle();
+    ASSERT_EQ(frames(), 1);
+
+    rig.host.picture[0].colour = 0x00FF00;
+    rig.keyboard->SetFault([](char kind, auto) { return kind == 'O'; });
+    rig.worker.Cycle(); // every write of the new frame fails
+    rig.keyboard->SetFault(nullptr);
+    EXPECT_EQ(frames(), 1);
+    rig.worker.Cycle();
+    EXPECT_EQ(frames(), 2) << "the failed frame was never sent again";
+    const auto state = rig.keyboard->State();
+    EXPECT_EQ(devtest::ToHex(std::span(state.colourStream).first(3)), "00 FF 00");
+    rig.worker.Cycle();
+    EXPECT_EQ(frames(), 2) << "a sent, unchanged frame went again at once";
+
+    rig.clock.AdvanceMicros(1'000'000);
+    rig.worker.Cycle();
+    EXPECT_EQ(frames(), 3) << "an unchanged frame was not sent again within a second";
+    rig.worker.Cycle();
+    EXPECT_EQ(frames(), 3);
+}
+
 // A keyboard pulled out after any number of reports ends each sequence cleanly: no report
 // after it left, no pause beyond the one in progress and the task's own, and the next
 // detection finds it again once it is back.
