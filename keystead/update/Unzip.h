@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-// Bounds of one unpacking; archives come from the network.
 // Bounds of one unpacking; archives come from the network. The name bounds keep the memory
 // for checking an archive small (about 100 bytes per entry plus the names).
 namespace keystead::update {
@@ -25,7 +24,8 @@ enum class UnzipResult {
 };
 
 // Unpacks every entry of a zip archive into the folder (created when missing), creating
-// the sub-folders of entry names; '\' counts as a separator like '/'.
+// the sub-folders of entry names; '\' counts as a separator like '/'. Entry sizes may stand in
+// the zip64 extra field (zip -fz, streaming zippers); stored and deflated entries are read.
 //
 // The whole central directory is checked before anything is written: an archive with an
 // empty name, an embedded NUL, an absolute name, a drive prefix, a ".." component, a

@@ -75,6 +75,105 @@ bool WriteDamagedZip(const std::string& path, std::vector<ZipEntry> entries, con
     return true;
 }
 
+namespace {
+
+void Put(std::string& out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string RawDeflate(const std::string& data)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string raw(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(raw.data());
+    stream.avail_out = static_cast<uInt>(raw.size());
+    const int rc = deflate(&stream, Z_FINISH);
+    raw.resize(stream.total_out);
+    deflateEnd(&stream);
+    return rc == Z_STREAM_END ? raw : std::string();
+}
+
+} // namespace
+
+bool WriteZip64(const std::string& path, const std::vector<Zip64Entry>& entries, Zip64Style style)
+{
+    constexpr uint64_t kMark = 0xFFFFFFFFu;
+    const bool both = style != Zip64Style::UncompressedInExtra;
+    const bool streamed = style == Zip64Style::Streamed;
+    std::string archive, directory;
+    for (const Zip64Entry& e : entries) {
+        const std::string packed = e.stored ? e.data : RawDeflate(e.data);
+        if (packed.empty() && !e.data.empty())
+            return false;
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        const uint64_t size = style == Zip64Style::FieldUnderstates ? e.data.size() / 2 : e.data.size();
+        std::string extra;
+        if (style != Zip64Style::FieldMissing) {
+            const int fields = style == Zip64Style::FieldTooShort ? 1 : both ? 2 : 1;
+            Put(extra, 0x0001, 2);
+            Put(extra, 8 * fields, 2);
+            Put(extra, size, 8);
+            if (fields == 2)
+                Put(extra, packed.size(), 8);
+        }
+        const uint16_t flags = streamed ? 8 : 0;
+        const uint16_t method = e.stored ? 0 : 8;
+        const uint64_t offset = archive.size();
+        // Local header: the sizes marked too (a streamed entry knows neither its CRC nor its sizes yet).
+        Put(archive, 0x04034b50, 4);
+        Put(archive, 45, 2);
+        Put(archive, flags, 2);
+        Put(archive, method, 2);
+        Put(archive, 0, 4);  // time and date
+        Put(archive, streamed ? 0 : crc, 4);
+        Put(archive, kMark, 4);
+        Put(archive, kMark, 4);
+        Put(archive, e.name.size(), 2);
+        Put(archive, extra.size(), 2);
+        archive += e.name + extra + packed;
+        if (streamed) {
+            Put(archive, 0x08074b50, 4);
+            Put(archive, crc, 4);
+            Put(archive, packed.size(), 8);
+            Put(archive, size, 8);
+        }
+        Put(directory, 0x02014b50, 4);
+        Put(directory, (3u << 8) | 45u, 2);
+        Put(directory, 45, 2);
+        Put(directory, flags, 2);
+        Put(directory, method, 2);
+        Put(directory, 0, 4);
+        Put(directory, crc, 4);
+        Put(directory, both ? kMark : packed.size(), 4);
+        Put(directory, kMark, 4);
+        Put(directory, e.name.size(), 2);
+        Put(directory, extra.size(), 2);
+        Put(directory, 0, 2);  // comment
+        Put(directory, 0, 2);  // disk
+        Put(directory, 0, 2);  // internal attributes
+        Put(directory, uint64_t(0100755) << 16, 4);
+        Put(directory, offset, 4);
+        directory += e.name + extra;
+    }
+    const uint64_t directoryAt = archive.size();
+    archive += directory;
+    Put(archive, 0x06054b50, 4);
+    Put(archive, 0, 4);
+    Put(archive, entries.size(), 2);
+    Put(archive, entries.size(), 2);
+    Put(archive, directory.size(), 4);
+    Put(archive, directoryAt, 4);
+    Put(archive, 0, 2);
+    WriteFile(path, archive);
+    return true;
+}
+
 bool WriteLyingZip(const std::string& path, const std::string& name, const std::string& data, uint64_t declaredSize,
                    uint32_t declaredCrc)
 {

@@ -41,6 +41,24 @@ bool WriteDamagedZip(const std::string& path, std::vector<ZipEntry> entries, con
 bool WriteLyingZip(const std::string& path, const std::string& name, const std::string& data, uint64_t declaredSize,
                    uint32_t declaredCrc);
 
+// How a zip64 writer records an entry's sizes. The central directory marks the sizes that
+// stand in the zip64 extra field with 0xFFFFFFFF.
+enum class Zip64Style {
+    UncompressedInExtra,   // as zip -fz writes it: the compressed size stays in the directory
+    BothInExtra,           // both sizes in the field, the local header's too
+    Streamed,              // data descriptor after the data (flag 8), both sizes in the field
+    FieldMissing,          // marked, but no zip64 field: the sizes are unknown
+    FieldTooShort,         // marked, with a field too short to hold them
+    FieldUnderstates,      // the field's uncompressed size is smaller than the data
+};
+struct Zip64Entry {
+    std::string name;
+    std::string data;
+    bool stored = false;
+};
+// Writes a zip archive by hand, its entries' sizes recorded in the given style.
+bool WriteZip64(const std::string& path, const std::vector<Zip64Entry>& entries, Zip64Style style);
+
 // Ed25519 key pair and detached signatures, in base64.
 struct SigningKey {
     SigningKey();

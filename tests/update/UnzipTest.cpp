@@ -116,6 +116,8 @@ TEST_F(UnzipTest, RefusesWholeArchivesWithUnsafeEntriesAndWritesNothing)
         { "duplicate names", { { "same.txt", "1" }, { "same.txt", "2" } } },
         { "duplicates after separator folding", { { "d/same.txt", "1" }, { "d\\same.txt", "2" } } },
         { "more than 64 components", { { Repeat("d/", 64) + "x.txt", "x" } } },
+        { "name over 4096 bytes", { { Repeat(std::string(250, 'd') + "/", 17) + "x.txt", "x" } } },
+        { "name of 64 KiB", { { Repeat(std::string(250, 'd') + "/", 260) + "x.txt", "x" } } },
         // Below the name cap, but beyond PATH_MAX once the target is put in front.
         { "full path beyond PATH_MAX", { { Repeat(std::string(250, 'd') + "/", 16) + std::string(70, 'f'), "x" } } },
     };
@@ -226,6 +228,61 @@ TEST_F(UnzipTest, CountsEntriesNameBytesAndDepthBeforeWriting)
         ASSERT_TRUE(WriteZip(ArchivePath(), c.entries)) << c.why;
         EXPECT_EQ(Unzip(Archive(), target.WPath(), c.limits), c.result) << c.why;
         EXPECT_EQ(Snapshot(target.Path()).empty(), c.result != UnzipResult::Done) << c.why;
+        unlink(ArchivePath().c_str());
+    }
+}
+
+// Sizes in the zip64 extra field, as zip -fz and streaming zippers write them, unpack; what
+// they declare is held to the data as any other size is, and a missing field is not guessed at.
+TEST_F(UnzipTest, Zip64SizesAreReadFromTheExtraField)
+{
+    const std::string program = "#!/bin/sh\necho zip64\n";
+    const std::string big(300000, 'z');
+    const std::vector<Zip64Entry> entries = { { "Keyboard-Software-2.0", program }, { "data/big.bin", big },
+                                              { "data/stored.bin", program, true } };
+    struct Case {
+        const char* why;
+        Zip64Style style;
+        UnzipResult result;
+    };
+    const Case cases[] = {
+        { "zip -fz", Zip64Style::UncompressedInExtra, UnzipResult::Done },
+        { "both sizes in the field", Zip64Style::BothInExtra, UnzipResult::Done },
+        { "streamed with a data descriptor", Zip64Style::Streamed, UnzipResult::Done },
+        { "marked without a field", Zip64Style::FieldMissing, UnzipResult::TooLarge },
+        { "field too short", Zip64Style::FieldTooShort, UnzipResult::TooLarge },
+        { "field understates the size", Zip64Style::FieldUnderstates, UnzipResult::Corrupt },
+    };
+    for (const Case& c : cases) {
+        TempFolder target;
+        ASSERT_TRUE(WriteZip64(ArchivePath(), entries, c.style)) << c.why;
+        EXPECT_EQ(Unzip(Archive(), target.WPath()), c.result) << c.why;
+        if (c.result == UnzipResult::Done) {
+            EXPECT_EQ(Snapshot(target.Path()), (std::map<std::string, std::string> {
+                                                   { "Keyboard-Software-2.0", "file:" + program },
+                                                   { "data", "dir" },
+                                                   { "data/big.bin", "file:" + big },
+                                                   { "data/stored.bin", "file:" + program },
+                                               })) << c.why;
+            EXPECT_TRUE(IsExecutable(target.Path() + "/Keyboard-Software-2.0")) << c.why;
+        } else {
+            EXPECT_TRUE(Snapshot(target.Path()).empty()) << c.why;
+        }
+        unlink(ArchivePath().c_str());
+    }
+    // A zip64 entry whose data was altered: its CRC tells, stored or deflated.
+    for (bool stored : { true, false }) {
+        TempFolder target;
+        ASSERT_TRUE(WriteZip64(ArchivePath(), { { "first.txt", "harmless" }, { "data.txt", "PAYLOAD-CONTENT", stored } },
+                               Zip64Style::BothInExtra));
+        std::string bytes = ReadFile(ArchivePath());
+        if (stored)
+            ReplaceAll(bytes, "PAYLOAD-CONTENT", "PAYLOAD-CONTENX");
+        else
+            bytes[bytes.find("data.txt") + 8 + 20 + 2] ^= 0x01;  // a bit inside the deflated data
+        WriteFile(ArchivePath(), bytes);
+        EXPECT_EQ(Unzip(Archive(), target.WPath()), UnzipResult::Corrupt) << stored;
+        EXPECT_TRUE(Snapshot(target.Path()).empty()) << stored;
         unlink(ArchivePath().c_str());
     }
 }
