@@ -48,7 +48,8 @@ struct ConsumerFunction {
     int descText;       // language text of its picker description
 };
 std::span<const ConsumerFunction> ConsumerFunctions();
-constexpr bool IsConsumerCode(int code) { return code >= 232 && code <= 249; }
+constexpr int kLastConsumerCode = 249;
+constexpr bool IsConsumerCode(int code) { return code >= 232 && code <= kLastConsumerCode; }
 // Consumer usage of a code; 0 for anything that is not a consumer code.
 uint16_t ConsumerUsage(int code);
 

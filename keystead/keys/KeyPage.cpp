@@ -370,6 +370,18 @@ int KeyPage::ShowMessageBox(const std::wstring& message, const std::wstring& cap
     return m_host.ShowMessageBox(message, caption, style);
 }
 
+// The keys the layout put on the picture, by the name their tips show.
+std::map<int, std::wstring> KeyPage::ModelKeys()
+{
+    std::map<int, std::wstring> keys;
+    if (!m_picture)
+        return keys;
+    for (const KEY_INFO* key : m_picture->GetKeyItems())
+        if (key)
+            keys.emplace(int(key->keyValue), key->name.empty() ? key->label : key->name);
+    return keys;
+}
+
 void KeyPage::ShowSystemMessage(const std::wstring& message, const std::wstring& caption)
 {
     m_host.ShowSystemMessage(message, caption);

@@ -123,6 +123,7 @@ private:
     void QueueProfileUpload() override;
     int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) override;
     void ShowSystemMessage(const std::wstring& message, const std::wstring& caption) override;
+    std::map<int, std::wstring> ModelKeys() override;
 
     void OnPictureClick(bool right);
     void OnPickerChoice();

@@ -7,6 +7,10 @@
 #include "profiles/ProfileHost.h"
 #include "profiles/ProfileManager.h"
 #include "base/Language.h"
+#include "keycodes/KeyFunction.h"
+
+#include <map>
+#include <vector>
 
 using keystead::base::GetLanguageText;
 using keystead::base::ItemListView;
@@ -15,7 +19,49 @@ using keystead::store::DataStore;
 namespace keystead::profiles {
 
 namespace {
+
 constexpr int kNoImage = -1;
+constexpr int kRefused = 2;
+// The question lists this many keys, each text cut to this many characters; a longer list ends
+// with how many more there are.
+constexpr size_t kListedKeys = 8;
+constexpr size_t kListedText = 48;
+
+std::wstring Shortened(const std::wstring& text)
+{
+    return text.size() <= kListedText ? text : text.substr(0, kListedText - 1) + L"…";
+}
+
+int KindLabel(int kind)
+{
+    switch (kind) {
+    case keycodes::KeyKind::Launch: return ExchangeText::kLaunchLabel;
+    case keycodes::KeyKind::WebAddress: return ExchangeText::kWebLabel;
+    default: return ExchangeText::kTextLabel;
+    }
+}
+
+// "<key>: <what it does>: <program, address or text>", one line per key.
+std::wstring ActiveKeyList(const std::vector<ActiveKey>& keys, const std::map<int, std::wstring>& names)
+{
+    std::wstring list;
+    for (size_t i = 0; i < keys.size() && i < kListedKeys; ++i) {
+        const auto name = names.find(keys[i].keyCode);
+        list += L"\n" + (name != names.end() ? name->second : std::to_wstring(keys[i].keyCode)) + L": "
+            + GetLanguageText(KindLabel(keys[i].kind)) + L": " + Shortened(keys[i].text);
+    }
+    if (keys.size() > kListedKeys)
+        list += L"\n(+" + std::to_wstring(keys.size() - kListedKeys) + L")";
+    return list;
+}
+
+std::wstring WithCount(std::wstring text, int count)
+{
+    if (const size_t at = text.find(L"%d"); at != std::wstring::npos)
+        text.replace(at, 2, std::to_wstring(count));
+    return text;
+}
+
 } // namespace
 
 ExchangeCommands::ExchangeCommands(DataStore& store, ProfileManager& profiles, ItemListView& profileList,
@@ -66,7 +112,16 @@ bool ExchangeCommands::ImportProfile(const std::wstring& path)
         m_profiles.ShowProfileLimit();
         return false;
     }
-    const ProfileImport result = profiles::ImportProfile(m_store, path);
+    const std::map<int, std::wstring> keys = m_host.ModelKeys();
+    // Keys that would run something on this computer are shown before anything is stored, and
+    // come along only when the user agrees.
+    const auto agree = [&](const std::vector<ActiveKey>& active) {
+        const std::wstring question = GetLanguageText(ExchangeText::kActiveKeysFound) + ActiveKeyList(active, keys) + L"\n"
+            + GetLanguageText(ExchangeText::kImportActiveKeys);
+        return m_host.ShowMessageBox(question, GetLanguageText(ExchangeText::kImportProfileCaption),
+                                     MessageStyle::TwoButtons) != kRefused;
+    };
+    const ProfileImport result = profiles::ImportProfile(m_store, path, keys, agree);
     switch (result.status) {
     case ImportStatus::Imported:
         break;
@@ -85,6 +140,9 @@ bool ExchangeCommands::ImportProfile(const std::wstring& path)
         m_macroList.SetCurSel(index);
     }
     m_profiles.AddImportedProfile(result.name, result.profileId);
+    if (result.leftOut > 0)
+        m_host.ShowMessageBox(WithCount(GetLanguageText(ExchangeText::kItemsLeftOut), result.leftOut),
+                              GetLanguageText(ExchangeText::kImportProfileCaption), MessageStyle::OneButton);
     return true;
 }
 

@@ -24,10 +24,12 @@ public:
     // The selected profile; without a selection, or when the file cannot be written, a message is
     // shown and nothing is written.
     bool ExportProfile(const std::wstring& path);
-    // Imports the macros and the profile of a file, lists them and activates the profile. With
-    // the profile list full, or a file beyond the import limits, the profile-limit message is
-    // shown instead and nothing changes; a file that is not a profile file, or that cannot be
-    // stored, changes nothing either and says so.
+    // Imports the macros and the profile of a file, lists them and activates the profile. Keys
+    // that would start programs, open addresses or type texts are listed first and come along
+    // only when the user agrees; key items this keyboard cannot carry out are left out, and the
+    // user is told how many. With the profile list full the profile-limit message is shown
+    // instead and nothing changes; a file beyond the import limits, one that is not a profile
+    // file, or one that cannot be stored, changes nothing either and says so.
     bool ImportProfile(const std::wstring& path);
     // The selected macro; without a selection a message is shown and nothing is written.
     bool ExportMacro(const std::wstring& path);

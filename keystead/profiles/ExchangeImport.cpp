@@ -2,6 +2,8 @@
 
 #include "keycodes/KeyFunction.h"
 #include "macros/MacroModel.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/text/TextCodec.h"
 #include "profiles/ExchangeFiles.h"
 #include "store/DataStore.h"
 #include "store/StoreTransaction.h"
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <unordered_map>
 
 using keystead::macros::kMaxPlayTimes;
@@ -36,12 +40,18 @@ constexpr int kMaxImportedDelayMs = 99999;
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
-// Control characters would break list rows and tips.
-std::wstring CleanText(std::wstring text)
+// Control characters would break list rows and tips; a name or label longer than the pages
+// show is cut (a 30 MiB label would otherwise be read and drawn at every start).
+std::wstring CleanText(std::wstring text, size_t limit)
 {
     std::erase_if(text, [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+    if (text.size() > limit)
+        text.resize(limit);
     return text;
 }
+
+std::wstring CleanName(std::wstring text) { return CleanText(std::move(text), kMaxImportNameLength); }
+std::wstring CleanLabel(std::wstring text) { return CleanText(std::move(text), kMaxImportLabelLength); }
 
 struct MacroInFile {
     int fileId = 0;
@@ -59,7 +69,8 @@ struct KeyInFile {
 
 struct ProfileInFile {
     std::vector<MacroInFile> macros;
-    std::vector<KeyInFile> keys;  // what storing every item in turn would leave, in that order
+    std::vector<KeyInFile> keys;  // what storing every usable item in turn would leave, in that order
+    int leftOut = 0;              // items this keyboard could not carry out
 };
 
 // The item children of the current level as macro events; false when there are too many.
@@ -70,7 +81,7 @@ bool ReadEvents(XmlDocument& doc, std::vector<MacroRecordData>& events)
             return false;
         MacroRecordData e;
         e.record_index = static_cast<int>(events.size());
-        e.desc = CleanText(doc.GetAttrib(L"desc"));
+        e.desc = CleanLabel(doc.GetAttrib(L"desc"));
         e.type = doc.GetAttribInt(L"type");
         e.value = doc.GetAttribInt(L"value");
         e.delay_time = Clamp(doc.GetAttribInt(L"delay_time"), 0, kMaxImportedDelayMs);
@@ -107,7 +118,7 @@ bool ReadKeyDataText(const XmlDocument& doc, std::wstring_view name, int kind, s
     text = doc.GetAttrib(name);
     if (text.size() > keystead::keycodes::KeyDataLimit(kind))
         return false;
-    text = CleanText(std::move(text));
+    text = CleanText(std::move(text), keystead::keycodes::KeyDataLimit(kind));
     return true;
 }
 
@@ -121,35 +132,68 @@ bool ReadKeyData(const XmlDocument& doc, KeyInFile& item)
     return !(kind == KeyKind::Launch ? item.dataParam : item.dataDesc).empty();
 }
 
-KeyInFile KeyFromFile(const XmlDocument& doc, bool& usable)
+// Whether the software key execution can carry the assignment out: the kinds the key page
+// makes, with values from their tables (a key item's other numbers are 0 for every kind; a
+// macro must be one of the file's, whose ids it is written with). Anything else would hold
+// its key back and do nothing.
+bool CarriedOut(const KeyMacroData& k, const std::set<int>& fileMacros)
+{
+    if (k.macro_value2 != 0 || k.macro_value3 != 0)
+        return false;
+    switch (k.macro_type) {
+    case KeyKind::Disabled:
+        return k.macro_value == 1;
+    case KeyKind::Key:
+        return k.macro_value > 0 && k.macro_value <= keystead::keycodes::kLastConsumerCode;
+    case KeyKind::Macro:
+        return fileMacros.count(k.macro_value) > 0;
+    case KeyKind::Mouse:
+        return keystead::keycodes::MouseButtonBit(k.macro_value) >= 0;
+    case KeyKind::Shortcut:
+        return !keystead::keycodes::SystemShortcut(k.macro_value).empty();
+    case KeyKind::Launch:
+    case KeyKind::WebAddress:
+    case KeyKind::TypeText:
+    case KeyKind::SwitchProfile:
+        return true;  // the value names a row of the writer's database and is replaced
+    default:
+        return false;
+    }
+}
+
+// The item at the cursor; nothing when this keyboard could not carry it out.
+std::optional<KeyInFile> KeyFromFile(const XmlDocument& doc, const ModelKeys& keys, const std::set<int>& fileMacros)
 {
     KeyInFile item;
     KeyMacroData& k = item.key;
     k.fn_layer = doc.GetAttribInt(L"fn_layer");
     k.key_code = doc.GetAttribInt(L"key_code");
     k.layout_value = doc.GetAttribInt(L"layout_value");
-    k.layout_desc = CleanText(doc.GetAttrib(L"layout_desc"));
+    k.layout_desc = CleanLabel(doc.GetAttrib(L"layout_desc"));
     k.macro_type = doc.GetAttribInt(L"macro_type");
     k.macro_value = doc.GetAttribInt(L"macro_value");
     k.macro_value2 = doc.GetAttribInt(L"macro_value2");
     k.macro_value3 = doc.GetAttribInt(L"macro_value3");
-    k.macro_desc = CleanText(doc.GetAttrib(L"macro_desc"));
-    usable = !keystead::keycodes::HasKeyDataRow(k.macro_type) || ReadKeyData(doc, item);
+    k.macro_desc = CleanLabel(doc.GetAttrib(L"macro_desc"));
+    const bool onKey = k.fn_layer == keystead::keycodes::kNormalLayer && k.key_code > 0 && k.key_code != keystead::keycodes::kUnassignableKeyCode
+        && keys.count(k.key_code) > 0;
+    if (!onKey || !CarriedOut(k, fileMacros))
+        return std::nullopt;
+    if (keystead::keycodes::HasKeyDataRow(k.macro_type) && !ReadKeyData(doc, item))
+        return std::nullopt;
     return item;
 }
 
 // Each save replaces the key's row, so only the last item of a key decides what is stored, and
 // its row comes after the rows of keys whose last item came earlier.
-// A last item without usable key data leaves its key without a row.
-std::vector<KeyInFile> LastItemOfEachKey(std::vector<KeyInFile> items, const std::vector<bool>& usable)
+std::vector<KeyInFile> LastItemOfEachKey(std::vector<KeyInFile> items)
 {
-    std::map<std::pair<int, int>, size_t> last;  // (fn_layer, key_code) -> index
+    std::map<int, size_t> last;  // key_code -> index
     for (size_t i = 0; i < items.size(); ++i)
-        last[{items[i].key.fn_layer, items[i].key.key_code}] = i;
+        last[items[i].key.key_code] = i;
     std::vector<size_t> kept;
     for (const auto& entry : last)
-        if (usable[entry.second])
-            kept.push_back(entry.second);
+        kept.push_back(entry.second);
     std::sort(kept.begin(), kept.end());
     std::vector<KeyInFile> keys;
     for (size_t i : kept)
@@ -157,17 +201,19 @@ std::vector<KeyInFile> LastItemOfEachKey(std::vector<KeyInFile> items, const std
     return keys;
 }
 
-ImportStatus ReadProfileFile(XmlDocument& doc, ProfileInFile& file)
+ImportStatus ReadProfileFile(XmlDocument& doc, const ModelKeys& keys, ProfileInFile& file)
 {
     if (!doc.FindElem(L"profile"))
         return ImportStatus::NotAnExchangeFile;
     doc.IntoElem();
+    std::set<int> fileMacros;
     while (doc.FindElem(L"macroinfo")) {
         if (file.macros.size() >= static_cast<size_t>(kMaxImportMacros))
             return ImportStatus::TooLarge;
         MacroInFile& m = file.macros.emplace_back();
         m.fileId = doc.GetAttribInt(L"macro_id");
-        m.header = HeaderFromFile(doc, CleanText(doc.GetAttrib(L"name")));
+        fileMacros.insert(m.fileId);
+        m.header = HeaderFromFile(doc, CleanName(doc.GetAttrib(L"name")));
         doc.IntoElem();
         const bool fits = ReadMacroItems(doc, m.events);
         doc.OutOfElem();
@@ -180,17 +226,40 @@ ImportStatus ReadProfileFile(XmlDocument& doc, ProfileInFile& file)
     if (doc.FindElem(L"keyitems")) {
         doc.IntoElem();
         std::vector<KeyInFile> items;
-        std::vector<bool> usable;
-        while (doc.FindElem(L"item")) {
-            if (items.size() >= static_cast<size_t>(kMaxImportKeyItems))
+        for (int count = 0; doc.FindElem(L"item"); ++count) {
+            if (count >= kMaxImportKeyItems)
                 return ImportStatus::TooLarge;
-            bool fits = false;
-            items.push_back(KeyFromFile(doc, fits));
-            usable.push_back(fits);
+            if (std::optional<KeyInFile> item = KeyFromFile(doc, keys, fileMacros))
+                items.push_back(std::move(*item));
+            else
+                ++file.leftOut;
         }
-        file.keys = LastItemOfEachKey(std::move(items), usable);
+        file.keys = LastItemOfEachKey(std::move(items));
     }
     return ImportStatus::Imported;
+}
+
+bool IsActive(int kind) { return kind == KeyKind::Launch || kind == KeyKind::WebAddress || kind == KeyKind::TypeText; }
+
+// The keys that would start a program, open an address or type a text, in file order.
+std::vector<ActiveKey> ActiveKeys(const ProfileInFile& file)
+{
+    std::vector<ActiveKey> active;
+    for (const KeyInFile& item : file.keys)
+        if (IsActive(item.key.macro_type))
+            active.push_back({item.key.key_code, item.key.macro_type,
+                              item.key.macro_type == KeyKind::Launch ? item.dataParam : item.dataDesc});
+    return active;
+}
+
+// Drops the active keys unless the question agrees to them; returns how many went.
+int DropActiveKeysUnlessAgreed(ProfileInFile& file, const ActiveKeyQuestion& question)
+{
+    const std::vector<ActiveKey> active = ActiveKeys(file);
+    if (active.empty() || (question && question(active)))
+        return 0;
+    std::erase_if(file.keys, [](const KeyInFile& item) { return IsActive(item.key.macro_type); });
+    return static_cast<int>(active.size());
 }
 
 // A save that should leave a row and did not is a failure; key code 0 and an assignment of
@@ -269,8 +338,10 @@ bool StoreProfile(DataStore& store, ProfileInFile& file, ProfileImport& result)
             bool skip = false;
             if (!AddKeyDataRow(store, item, skip))
                 return false;
-            if (skip)
+            if (skip) {
+                ++result.leftOut;
                 continue;
+            }
         }
         if (!SaveKey(store, k))
             return false;
@@ -278,14 +349,17 @@ bool StoreProfile(DataStore& store, ProfileInFile& file, ProfileImport& result)
     return true;
 }
 
-ProfileImport ImportProfileDocument(DataStore& store, XmlDocument& doc, const std::wstring& fileName)
+ProfileImport ImportProfileDocument(DataStore& store, XmlDocument& doc, const std::wstring& fileName, const ModelKeys& keys,
+                                    const ActiveKeyQuestion& question)
 {
     ProfileImport result;
     ProfileInFile file;
-    result.status = ReadProfileFile(doc, file);
+    result.status = ReadProfileFile(doc, keys, file);
     if (result.status != ImportStatus::Imported)
         return result;
-    result.name = CleanText(NameFromFileName(fileName));
+    result.name = CleanName(NameFromFileName(fileName));
+    result.leftOut = file.leftOut;
+    result.declined = DropActiveKeysUnlessAgreed(file, question);
     StoreTransaction transaction(store);
     if (!StoreProfile(store, file, result) || !transaction.Commit())
         return {ImportStatus::StoreFailed, {}, result.name, 0};
@@ -298,7 +372,7 @@ MacroImport ImportMacroDocument(DataStore& store, XmlDocument& doc, const std::w
         return {};
     doc.IntoElem();
     doc.FindElem(L"macroinfo");
-    const MacroData header = HeaderFromFile(doc, CleanText(NameFromFileName(fileName)));
+    const MacroData header = HeaderFromFile(doc, CleanName(NameFromFileName(fileName)));
     std::vector<MacroRecordData> events;
     if (!ReadMacroItems(doc, events))
         return {ImportStatus::TooLarge, {header.name, 0}};
@@ -310,30 +384,40 @@ MacroImport ImportMacroDocument(DataStore& store, XmlDocument& doc, const std::w
     return {ImportStatus::Imported, {header.name, id}};
 }
 
-} // namespace
-
-ProfileImport ImportProfile(DataStore& store, const std::wstring& path)
+// The file's text; a file over the size a document may have is too large, not unreadable.
+ImportStatus ReadExchangeFile(const std::wstring& path, std::string& text)
 {
-    XmlDocument doc;
-    if (!doc.Load(path))
-        return {};
-    return ImportProfileDocument(store, doc, path);
+    bool tooLarge = false;
+    if (platform::ReadSmallFile(platform::ToUtf8(path), XmlDocument::kMaxFileSize, text, &tooLarge))
+        return ImportStatus::Imported;
+    return tooLarge ? ImportStatus::TooLarge : ImportStatus::NotAnExchangeFile;
 }
 
-ProfileImport ImportProfileText(DataStore& store, std::string_view text, const std::wstring& fileName)
+} // namespace
+
+ProfileImport ImportProfile(DataStore& store, const std::wstring& path, const ModelKeys& keys, const ActiveKeyQuestion& question)
+{
+    std::string text;
+    if (const ImportStatus read = ReadExchangeFile(path, text); read != ImportStatus::Imported)
+        return {read};
+    return ImportProfileText(store, text, path, keys, question);
+}
+
+ProfileImport ImportProfileText(DataStore& store, std::string_view text, const std::wstring& fileName, const ModelKeys& keys,
+                                const ActiveKeyQuestion& question)
 {
     XmlDocument doc;
     if (!doc.LoadFromText(text))
         return {};
-    return ImportProfileDocument(store, doc, fileName);
+    return ImportProfileDocument(store, doc, fileName, keys, question);
 }
 
 MacroImport ImportMacro(DataStore& store, const std::wstring& path)
 {
-    XmlDocument doc;
-    if (!doc.Load(path))
-        return {};
-    return ImportMacroDocument(store, doc, path);
+    std::string text;
+    if (const ImportStatus read = ReadExchangeFile(path, text); read != ImportStatus::Imported)
+        return {read};
+    return ImportMacroText(store, text, path);
 }
 
 MacroImport ImportMacroText(DataStore& store, std::string_view text, const std::wstring& fileName)

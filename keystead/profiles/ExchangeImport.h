@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,13 +9,15 @@
 namespace keystead::store { class DataStore; }
 
 // Import of profile and macro exchange files. Files from elsewhere are untrusted: whatever they
-// hold, import stores only what the formats describe, with bounded numbers, without control
-// characters in texts, and no more than the limits below. One file is one transaction: a file
-// that is refused, or whose rows cannot all be stored, leaves the store as it was.
+// hold, import stores only what the formats describe, with bounded numbers and texts, without
+// control characters in texts, and no more than the limits below. One file is one transaction:
+// a file that is refused, or whose rows cannot all be stored, leaves the store as it was.
 // A key that launches a program, opens an address, types a text or switches profile gets a new
-// key data row from the texts its item carries (a profile switch: the profile of that name here);
-// an item without them, with a text longer than the custom key dialog takes, or naming a profile
-// this database lacks, leaves its key unassigned.
+// key data row from the texts its item carries (a profile switch: the profile of that name here).
+// Key items this keyboard could not carry out are left out and counted: a key its layout does not
+// have, another layer than the normal one, a kind the key page does not make, a value outside
+// its field's range, a macro the file does not carry, key data texts missing or longer than the
+// custom key dialog takes, a profile switch to a profile this database lacks.
 namespace keystead::profiles {
 
 // A profile file carries at most one item per key of the normal layer (key codes are one byte)
@@ -21,11 +26,28 @@ namespace keystead::profiles {
 constexpr int kMaxImportKeyItems = 256;
 constexpr int kMaxImportMacros = 256;
 constexpr int kMaxImportMacroEvents = 255;
+// Texts are cut to these lengths (in characters): names as the lists hold them (typed names take
+// 10, made ones a stem and a number), labels (key tips, event names) at what the pages show.
+constexpr std::size_t kMaxImportNameLength = 32;
+constexpr std::size_t kMaxImportLabelLength = 64;
+
+// The keys of the importing keyboard model's layout: key code -> the name the layout gives it.
+using ModelKeys = std::map<int, std::wstring>;
+
+// A key of the file that would start a program, open an address or type a text.
+struct ActiveKey {
+    int keyCode = 0;
+    int kind = 0;       // KeyKind::Launch, WebAddress or TypeText
+    std::wstring text;  // the program's path, the address or the text
+};
+// Asked before anything is stored when a file holds such keys; true imports them too, false
+// imports the rest of the file without them.
+using ActiveKeyQuestion = std::function<bool(const std::vector<ActiveKey>&)>;
 
 enum class ImportStatus {
     Imported,
     NotAnExchangeFile,  // unreadable, not XML, or not the expected root
-    TooLarge,           // more items, macros or events than the limits allow
+    TooLarge,           // a larger file, or more items, macros or events than the limits allow
     StoreFailed,        // a row could not be stored; nothing was kept
 };
 
@@ -39,6 +61,8 @@ struct ProfileImport {
     std::vector<ImportedMacro> macros;   // macros stored, in file order
     std::wstring name;                   // the new profile's name
     int profileId = 0;                   // above 0 exactly when imported
+    int leftOut = 0;                     // key items this keyboard could not carry out
+    int declined = 0;                    // active keys left out because the question said no
 };
 
 struct MacroImport {
@@ -46,8 +70,11 @@ struct MacroImport {
     ImportedMacro macro;                 // id above 0 exactly when imported
 };
 
-ProfileImport ImportProfile(store::DataStore& store, const std::wstring& path);
-ProfileImport ImportProfileText(store::DataStore& store, std::string_view text, const std::wstring& fileName);
+// Without a question, a file's active keys are left out (and counted as declined).
+ProfileImport ImportProfile(store::DataStore& store, const std::wstring& path, const ModelKeys& keys,
+                            const ActiveKeyQuestion& question = {});
+ProfileImport ImportProfileText(store::DataStore& store, std::string_view text, const std::wstring& fileName,
+                                const ModelKeys& keys, const ActiveKeyQuestion& question = {});
 MacroImport ImportMacro(store::DataStore& store, const std::wstring& path);
 MacroImport ImportMacroText(store::DataStore& store, std::string_view text, const std::wstring& fileName);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 // What the profile and exchange operations ask of the main window and its key page. The current
@@ -19,6 +20,8 @@ public:
     virtual int ShowMessageBox(const std::wstring& message, const std::wstring& caption, int style) = 0;
     // The system message box with an OK button.
     virtual void ShowSystemMessage(const std::wstring& message, const std::wstring& caption) = 0;
+    // The keys of the keyboard model's layout as the key page shows them: key code -> name.
+    virtual std::map<int, std::wstring> ModelKeys() = 0;
 };
 
 namespace MessageStyle {

@@ -1,5 +1,7 @@
 #include "shell/Prompts.h"
 
+#include <algorithm>
+
 #include "lumo/CCheckButton.h"
 #include "lumo/MButton.h"
 #include "lumo/MPicture.h"
@@ -30,6 +32,21 @@ int RunLogged(Lumo::MDialog& dialog, int show, const std::wstring& message = {})
 {
     LogUi("prompt", dialog.GetWindowTextW() + (message.empty() ? L"" : L" " + message));
     return dialog.ShowModal(show);
+}
+
+// The box grows with a message of many lines (a list in a question), up to a height that fits
+// any screen; five lines fit the usual height.
+int MessageBoxHeight(const std::wstring& message)
+{
+    constexpr int kHeight = 200, kMaxHeight = 560, kLineHeight = 21, kLinesFitting = 5;
+    constexpr size_t kCharsPerLine = 36;
+    int lines = 0;
+    for (size_t begin = 0; begin <= message.size();) {
+        const size_t end = std::min(message.find(L'\n', begin), message.size());
+        lines += std::max<int>(1, int((end - begin + kCharsPerLine - 1) / kCharsPerLine));
+        begin = end + 1;
+    }
+    return std::clamp(kHeight + (lines - kLinesFitting) * kLineHeight, kHeight, kMaxHeight);
 }
 
 Lumo::HWND OwnerHandle(Lumo::MWindow* owner) { return owner ? owner->GetSafeHwnd() : Lumo::HWND{}; }
@@ -99,7 +116,7 @@ int ShowMessageBox(const std::wstring& message, Lumo::MWindow* owner, const std:
     CUIMessageBox box(caption, message, style);
     box.LoadBKImage(L"bk_prompt.png");
     box.SetBackMode(Lumo::BACK_MODE_NINEGRID, 30);
-    if (!box.Create(OwnerHandle(owner), L"MessageBox", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(0, 0, 380, 200)))
+    if (!box.Create(OwnerHandle(owner), L"MessageBox", kStyle, Lumo::WS_EX_TOOLWINDOW, Rect(0, 0, 380, MessageBoxHeight(message))))
         return 0;
     box.CenterWindow();
     const int result = RunLogged(box, Lumo::SW_SHOWNORMAL, message);

@@ -1,5 +1,7 @@
 #include "shell/UiLog.h"
 
+#include <algorithm>
+
 #include "platform/text/TextCodec.h"
 
 #include <cstdio>
@@ -21,6 +23,8 @@ void LogUi(std::string_view event, const std::wstring& text)
     std::string line(event);
     if (!text.empty())
         line += " " + platform::ToUtf8(text);
+    // One line per event, whatever the text holds (a message of several lines).
+    std::replace(line.begin(), line.end(), '\n', ' ');
     line += "\n";
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
     if (std::fclose(file) != 0 || !written)

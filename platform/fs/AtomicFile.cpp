@@ -32,29 +32,40 @@ bool FlushFolder(const std::string& folder)
 }
 } // namespace
 
-bool ReadSmallFile(const std::string& path, size_t limit, std::string& out)
+bool ReadSmallFile(const std::string& path, size_t limit, std::string& out, bool* tooLarge)
 {
     out.clear();
+    bool larger = false;
+    if (tooLarge)
+        *tooLarge = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) <= limit;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    larger = ok && static_cast<unsigned long long>(st.st_size) > limit;
+    ok = ok && !larger;
     char buffer[4096];
     while (ok) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || out.size() + static_cast<size_t>(n) > limit)
+        if (n > 0 && out.size() + static_cast<size_t>(n) > limit) {
+            larger = true;  // the file grew while it was read
             ok = false;
-        else if (n == 0)
+        } else if (n < 0) {
+            ok = false;
+        } else if (n == 0) {
             break;
-        else
+        } else {
             out.append(buffer, static_cast<size_t>(n));
+        }
     }
     ::close(fd);
     if (!ok)
         out.clear();
+    if (tooLarge)
+        *tooLarge = larger;
     return ok;
 }
 

@@ -6,8 +6,9 @@
 // Small whole-file reads and crash-safe whole-file replacement.
 namespace platform {
 
-// Reads a regular file of at most `limit` bytes; false when it cannot be read or is larger.
-bool ReadSmallFile(const std::string& path, size_t limit, std::string& out);
+// Reads a regular file of at most `limit` bytes; false when it cannot be read or is larger
+// (then `tooLarge`, when given, says which).
+bool ReadSmallFile(const std::string& path, size_t limit, std::string& out, bool* tooLarge = nullptr);
 
 // Replaces `target` (a file in `folder`) with `contents`: writes a temporary file in the
 // folder, flushes it to disk, renames it over the target and flushes the folder. A crash at

@@ -3,6 +3,8 @@
 #include "base/SessionState.h"
 #include "profiles/ProfileHost.h"
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +86,14 @@ public:
     {
         calls.push_back(L"system " + caption + L"/" + message);
     }
+    // Every one-byte key code but the unassignable 255, named K<code>.
+    std::map<int, std::wstring> keys = [] {
+        std::map<int, std::wstring> all;
+        for (int code = 1; code < 255; ++code)
+            all.emplace(code, L"K" + std::to_wstring(code));
+        return all;
+    }();
+    std::map<int, std::wstring> ModelKeys() override { return keys; }
 };
 
 } // namespace testdoubles

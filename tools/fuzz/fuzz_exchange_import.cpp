@@ -46,7 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataStore& store = Store();
     {
         StoreTransaction undone(store);
-        const ProfileImport profile = ImportProfileText(store, text, L"fuzz.v1.xml");
+        // Every one-byte key code, and agreeing to whatever the file's keys would run.
+        static const keystead::profiles::ModelKeys keys = [] {
+            keystead::profiles::ModelKeys all;
+            for (int code = 0; code < 256; ++code)
+                all.emplace(code, L"K");
+            return all;
+        }();
+        const ProfileImport profile =
+            ImportProfileText(store, text, L"fuzz.v1.xml", keys, [](const std::vector<keystead::profiles::ActiveKey>&) { return true; });
         if ((profile.profileId != 0) != (profile.status == ImportStatus::Imported))
             std::abort();
         if (profile.profileId != 0 && profile.name != L"fuzz")

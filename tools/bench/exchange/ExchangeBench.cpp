@@ -84,6 +84,15 @@ std::string LargestProfile()
     return text + "</profile>";
 }
 
+// Every one-byte key code but the unassignable 255, as a full-size layout would offer.
+keystead::profiles::ModelKeys AllKeys()
+{
+    keystead::profiles::ModelKeys keys;
+    for (int code = 1; code < 255; ++code)
+        keys.emplace(code, L"K");
+    return keys;
+}
+
 std::string HostileProfile(int items)
 {
     std::string text = "<profile><keyitems>";
@@ -101,25 +110,26 @@ int main()
     if (!source.OpenDatabaseFile(L":memory:"))
         return 1;
     const int profile = FillTypicalProfile(source);
+    const keystead::profiles::ModelKeys keys = AllKeys();
     std::string typical;
     std::printf("export_profile_104_keys: %.2f ms\n",
                 MedianMs(21, [&] { typical = BuildProfileFile(source, profile, L"Bench"); }));
     std::printf("import_profile_104_keys: %.2f ms\n", MedianMs(11, [&] {
                     DataStore target;
                     target.OpenDatabaseFile(L":memory:");
-                    ImportProfileText(target, typical, L"Bench.xml");
+                    ImportProfileText(target, typical, L"Bench.xml", keys);
                 }));
     const std::string largest = LargestProfile();
     std::printf("import_profile_at_limits: %.1f ms\n", MedianMs(5, [&] {
                     DataStore target;
                     target.OpenDatabaseFile(L":memory:");
-                    ImportProfileText(target, largest, L"Largest.xml");
+                    ImportProfileText(target, largest, L"Largest.xml", keys);
                 }));
     const std::string hostile = HostileProfile(100000);
     std::printf("refuse_profile_100k_items: %.1f ms\n", MedianMs(5, [&] {
                     DataStore target;
                     target.OpenDatabaseFile(L":memory:");
-                    ImportProfileText(target, hostile, L"Big.xml");
+                    ImportProfileText(target, hostile, L"Big.xml", keys);
                 }));
     return 0;
 }
