@@ -68,6 +68,7 @@ void ReadFirmware(XmlDocument& doc, DeviceLayout& layout, LayoutTargets& targets
     layout.firmwareVersion = doc.GetAttrib(L"version");
     layout.firmwareFile = doc.GetAttrib(L"file");
     layout.firmwareUrl = doc.GetAttrib(L"url");
+    layout.firmwarePubkey = doc.GetAttrib(L"pubkey");
     targets.ShowFirmwareButton(!layout.firmwareVersion.empty() && !layout.firmwareFile.empty());
 }
 
@@ -225,7 +226,9 @@ bool ApplyDeviceLayout(XmlDocument& doc, DeviceLayout& layout, LayoutTargets& ta
 bool LoadDeviceConfig(int deviceType, const std::wstring& modelName, const std::wstring& layoutPath,
                       DeviceLayout& layout, LayoutTargets& targets)
 {
+    // A model without a firmware element offers no download, and no key of another model's stays.
     layout.firmwareUrl.clear();
+    layout.firmwarePubkey.clear();
     layout.deviceType = deviceType;
     targets.SwitchModelDatabase(modelName, deviceType);
     XmlDocument doc;

@@ -78,6 +78,7 @@ struct DeviceLayout {
     std::wstring firmwareVersion;
     std::wstring firmwareFile;
     std::wstring firmwareUrl;
+    std::wstring firmwarePubkey;  // base64 Ed25519 key the firmware tool's archive must be signed with
     bool rgbKeyboard = false;
     int defaultMode = 0;
     int defaultBrightness = 0;

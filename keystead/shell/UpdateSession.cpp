@@ -40,10 +40,9 @@ UpdateSession::~UpdateSession() = default; // UpdateTasks stops its transfers
 void UpdateSession::StopTransfers()
 {
     {
-        std::lock_guard lock(m_answerLock);
+        std::lock_guard lock(m_stopLock);
         m_stopping = true;
     }
-    m_answered.notify_all();
     m_tasks->StopTransfers();
 }
 
@@ -61,7 +60,7 @@ UpdateSources UpdateSession::GetUpdateSources()
     UpdateSources sources;
     sources.softwareVersion = config.software.version;
     sources.software = {config.software.upgradeUrl, ReadSoftwareUpdateKey(m_configPath)};
-    sources.firmware = {layout.firmwareUrl, L""};
+    sources.firmware = {layout.firmwareUrl, layout.firmwarePubkey};
     sources.firmwareFile = layout.firmwareFile;
     sources.downloadFolder = DefaultDownloadFolder();
     sources.programFolder = GetModuleDirWithSlash();
@@ -76,33 +75,25 @@ void UpdateSession::SetUpgradeStatus(UpgradeTarget target, int status)
 
 void UpdateSession::QueueTask(int task) { m_session.QueueTask(task); }
 
-// The question is the window's; the worker waits for the answer, or until the exit routine ends
-// the wait. A prompt takes input while the window is disabled for the firmware tool's task.
-bool UpdateSession::AgreeToStart(const std::wstring& program)
+// The question is the window's and the worker goes on meanwhile (the keyboard may come and go);
+// the answer comes back through `answered`, unless the exit routine ran first.
+void UpdateSession::AskToStart(const std::wstring& program, std::function<void(bool)> answered)
 {
     const int caption = program.find(L"/FirmwareUpdateTool-") != std::wstring::npos ? kFirmwareText : kSoftwareText;
-    {
-        std::lock_guard lock(m_answerLock);
-        if (m_stopping)
-            return false;
-        m_answer.reset();
-    }
-    m_window.RunOnUiThread([this, caption] {
-        const bool agreed = !Stopping() && m_tell && m_tell(caption, kUnsignedProgramText, true) == 1;
-        {
-            std::lock_guard lock(m_answerLock);
-            m_answer = agreed;
-        }
-        m_answered.notify_all();
+    if (Stopping())
+        return;
+    m_window.RunOnUiThread([this, caption, answered = std::move(answered)] {
+        if (Stopping() || !m_tell)
+            return;
+        const bool agreed = m_tell(caption, kUnsignedProgramText, true) == 1;
+        if (!Stopping())
+            answered(agreed);
     });
-    std::unique_lock lock(m_answerLock);
-    m_answered.wait(lock, [this] { return m_answer.has_value() || m_stopping; });
-    return !m_stopping && *m_answer;
 }
 
 bool UpdateSession::Stopping()
 {
-    std::lock_guard lock(m_answerLock);
+    std::lock_guard lock(m_stopLock);
     return m_stopping;
 }
 

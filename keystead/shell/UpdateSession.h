@@ -4,7 +4,6 @@
 #include "update/UpdateHost.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,7 +31,7 @@ public:
         std::function<void()> endProcess, TellFunction tell);
     ~UpdateSession() override;
 
-    // Ends the running transfers and any wait for the user's answer (the exit routine, before
+    // Ends the running transfers; an open question's answer is dropped (the exit routine, before
     // the worker is stopped).
     void StopTransfers();
 
@@ -45,7 +44,7 @@ public:
     void QueueTask(int task) override;
     void TransferEnded(int task) override { QueueTask(task); }
     platform::WindowPoster* ProgressWindow() override { return this; }
-    bool AgreeToStart(const std::wstring& program) override;
+    void AskToStart(const std::wstring& program, std::function<void(bool)> answered) override;
     void EndProcess() override;
     void DownloadFailed(update::UpgradeTarget target) override;
     // FirmwareDevice
@@ -62,10 +61,8 @@ private:
     std::function<void()> m_endProcess;
     TellFunction m_tell;
     std::atomic<bool> m_firmwareDownload{false};
-    // The answer to the question the worker waits for; stopping ends every wait.
-    std::mutex m_answerLock;
-    std::condition_variable m_answered;
-    std::optional<bool> m_answer;
+    // Once the exit routine ran, no question is asked or answered any more.
+    std::mutex m_stopLock;
     bool m_stopping = false;
 
     bool Stopping();

@@ -1,6 +1,7 @@
 #pragma once
 #include "update/UpdateSources.h"
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -26,9 +27,10 @@ public:
     virtual void TransferEnded(int task) = 0;
     // Where download progress is posted (from the transfer's thread); null for nowhere.
     virtual platform::WindowPoster* ProgressWindow() = 0;
-    // Asks the user whether a downloaded program that carries no signature may be
-    // started (the message box); true when the user agrees.
-    virtual bool AgreeToStart(const std::wstring& program) = 0;
+    // Asks the user whether a downloaded program that carries no signature may be started
+    // (the message box), without waiting for the answer: the window calls `answered` with it
+    // (from its own thread) once the user has answered, and not at all when it shuts down.
+    virtual void AskToStart(const std::wstring& program, std::function<void(bool agreed)> answered) = 0;
     // Ends this process at once with exit code 0, after a program took over.
     virtual void EndProcess() = 0;
     // A download the user asked for (the upgrade buttons) brought nothing that could be started.

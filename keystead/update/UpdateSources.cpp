@@ -40,9 +40,4 @@ std::wstring ReadSoftwareUpdateKey(const std::wstring& configPath)
     return ReadAttributeAt(configPath, { L"config", L"software", L"upgrade" }, L"pubkey");
 }
 
-std::wstring ReadFirmwareUpdateKey(const std::wstring& layoutPath)
-{
-    return ReadAttributeAt(layoutPath, { L"device.info", L"firmware" }, L"pubkey");
-}
-
 } // namespace keystead::update

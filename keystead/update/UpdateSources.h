@@ -14,7 +14,7 @@ struct UpdateSource {
 struct UpdateSources {
     std::wstring softwareVersion;  // config / software version
     UpdateSource software;         // config / software / upgrade url and pubkey
-    UpdateSource firmware;         // layout device.info / firmware url and pubkey
+    UpdateSource firmware;         // layout device.info / firmware url and pubkey (DeviceLayout)
     std::wstring firmwareFile;     // layout device.info / firmware file
     std::wstring downloadFolder;   // where archives are fetched and unpacked, ending in '/'
     std::wstring programFolder;    // the program's folder, ending in '/'
@@ -26,7 +26,5 @@ std::wstring DefaultDownloadFolder();
 // The optional pubkey attribute of config / software / upgrade in a product configuration
 // file; empty when the file, the element or the attribute is missing.
 std::wstring ReadSoftwareUpdateKey(const std::wstring& configPath);
-// The optional pubkey attribute of device.info / firmware in a layout file.
-std::wstring ReadFirmwareUpdateKey(const std::wstring& layoutPath);
 
 } // namespace keystead::update

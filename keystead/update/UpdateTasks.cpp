@@ -97,6 +97,8 @@ bool UpdateTasks::TakeEnd(int task)
 
 bool UpdateTasks::RunTask(int task)
 {
+    if (TakeAnswer(task))
+        return true;
     // A run that answers a transfer's end only takes results; it never starts anew (an
     // earlier run of the task may have taken the result already).
     const bool answersEnd = TakeEnd(task);
@@ -132,7 +134,7 @@ bool UpdateTasks::RunTask(int task)
 bool UpdateTasks::Busy() const
 {
     for (const Channel* channel : { &m_software, &m_firmware })
-        if (channel->check.Busy() || channel->download.Busy())
+        if (channel->check.Busy() || channel->download.Busy() || channel->awaitingAnswer)
             return true;
     return false;
 }
@@ -187,7 +189,10 @@ void UpdateTasks::DecideSoftware(std::wstring text)
 
 void UpdateTasks::FinishSoftwareDownload(const Fetched& fetched)
 {
-    if (!HandOver(fetched))
+    const HandOverResult result = HandOver(m_software, fetched, kSoftwareCheck);
+    if (result == HandOverResult::Asked)
+        return;  // the answer's run finishes it
+    if (result == HandOverResult::NotStarted)
         m_host.SetUpgradeStatus(UpgradeTarget::Software, 1);
     DownloadEnded(m_software, UpgradeTarget::Software, fetched.ok);
 }
@@ -238,7 +243,8 @@ bool UpdateTasks::DownloadSoftware()
         FinishSoftwareDownload(*fetched);
         return true;
     }
-    if (m_software.download.Running())
+    // While the user decides on a download, no other replaces it.
+    if (m_software.download.Running() || m_software.awaitingAnswer)
         return true;
     const UpdateSources sources = m_host.GetUpdateSources();
     // A signed older release is still an older release.
@@ -251,11 +257,12 @@ bool UpdateTasks::DownloadSoftware()
 bool UpdateTasks::DownloadFirmwareTool(bool answersEnd)
 {
     if (std::optional<Fetched> fetched = m_firmware.download.Take()) {
-        const bool started = HandOver(*fetched);
-        DownloadEnded(m_firmware, UpgradeTarget::Firmware, fetched->ok);
-        return started;
+        const HandOverResult result = HandOver(m_firmware, *fetched, kFirmwareDownload);
+        if (result != HandOverResult::Asked)
+            DownloadEnded(m_firmware, UpgradeTarget::Firmware, fetched->ok);
+        return result != HandOverResult::NotStarted;
     }
-    if (answersEnd || m_firmware.download.Running())
+    if (answersEnd || m_firmware.download.Running() || m_firmware.awaitingAnswer)
         return true;
     const UpdateSources sources = m_host.GetUpdateSources();
     return StartDownload(m_firmware, sources.firmware, sources.downloadFolder, false, m_offeredFirmware, kFirmwareDownload);
@@ -332,19 +339,59 @@ bool UpdateTasks::FetchVerifiedArchive(platform::HttpClient& http, const std::ws
         && VerifyFileSignature(platform::FromUtf8(archive), platform::ToUtf8(signature), platform::ToUtf8(plan.source.pubkey));
 }
 
-bool UpdateTasks::HandOver(const Fetched& fetched)
+UpdateTasks::HandOverResult UpdateTasks::HandOver(Channel& channel, const Fetched& fetched, int task)
 {
     if (!fetched.ok)
-        return false;
+        return HandOverResult::NotStarted;
+    if (!fetched.verified && platform::IsRegularFile(fetched.program, false)) {
+        channel.awaitingAnswer = fetched;
+        m_host.AskToStart(platform::FromUtf8(fetched.program), [this, task](bool agreed) {
+            {
+                std::lock_guard lock(m_endsMutex);
+                m_answers[task] = agreed;
+            }
+            m_host.TransferEnded(task);
+        });
+        return HandOverResult::Asked;
+    }
+    if (StartProgram(fetched))
+        return HandOverResult::Started;
+    platform::RemoveTree(fetched.folder);
+    return HandOverResult::NotStarted;
+}
+
+bool UpdateTasks::StartProgram(const Fetched& fetched)
+{
     const std::wstring program = platform::FromUtf8(fetched.program);
     // Archives made elsewhere carry no permission bits; the program is run as an executable.
-    const bool started = platform::IsRegularFile(fetched.program, false) && (fetched.verified || m_host.AgreeToStart(program))
-        && platform::MakeExecutable(fetched.program) && m_shell.Start(program);
-    if (!started) {
-        platform::RemoveTree(fetched.folder);
+    if (!platform::IsRegularFile(fetched.program, false) || !platform::MakeExecutable(fetched.program) || !m_shell.Start(program))
         return false;
-    }
     m_host.EndProcess();
+    return true;
+}
+
+bool UpdateTasks::TakeAnswer(int task)
+{
+    bool agreed = false;
+    {
+        std::lock_guard lock(m_endsMutex);
+        const auto it = m_answers.find(task);
+        if (it == m_answers.end())
+            return false;
+        agreed = it->second;
+        m_answers.erase(it);
+    }
+    const bool software = task != kFirmwareDownload;
+    Channel& channel = software ? m_software : m_firmware;
+    const std::optional<Fetched> fetched = std::exchange(channel.awaitingAnswer, std::nullopt);
+    if (!fetched)
+        return true;
+    const bool started = agreed && StartProgram(*fetched);
+    if (!started)
+        platform::RemoveTree(fetched->folder);
+    if (software && !started)
+        m_host.SetUpgradeStatus(UpgradeTarget::Software, 1);
+    DownloadEnded(channel, software ? UpgradeTarget::Software : UpgradeTarget::Firmware, true);
     return true;
 }
 

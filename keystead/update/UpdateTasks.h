@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,8 +27,9 @@ class WindowPoster;
 //
 // A downloaded program is started only from a complete download that unpacked cleanly
 // into a fresh folder of its own, and only when its archive carries a valid signature (when
-// a key is configured) or the user agreed (when none is). With a key, an offered software
-// version that is not newer than the running one is never fetched.
+// a key is configured) or the user agreed (when none is). The question does not hold the
+// worker: its answer comes back as a later run of the task, as a transfer's end does. With a
+// key, an offered software version that is not newer than the running one is never fetched.
 namespace keystead::update {
 
 class UpdateTasks {
@@ -53,7 +55,7 @@ public:
     // software download's end comes back as task 12, which runs without a keyboard.
     bool RunTask(int task);
 
-    // True while a transfer runs or its result waits for its task.
+    // True while a transfer runs, its result waits for its task, or a question for its answer.
     bool Busy() const;
     // Ends every running transfer and fails every later one (shutting down).
     void StopTransfers();
@@ -80,7 +82,9 @@ private:
         BackgroundJob<std::wstring> check;
         BackgroundJob<Fetched> download;
         bool userAsked = false;  // the running download's failure is the user's to hear of
+        std::optional<Fetched> awaitingAnswer;  // unpacked, unsigned, the user not answered yet
     };
+    enum class HandOverResult { Started, NotStarted, Asked };
     struct DownloadPlan {
         UpdateSource source;
         std::string downloadFolder;
@@ -112,7 +116,11 @@ private:
     static Fetched Fetch(platform::HttpClient& http, const DownloadPlan& plan);
     static bool FetchVerifiedArchive(platform::HttpClient& http, const std::wstring& address, const std::string& archive,
                                      const DownloadPlan& plan);
-    bool HandOver(const Fetched& fetched);
+    // Starts the program when it is signed; asks the user when it is not (`task` brings the answer).
+    HandOverResult HandOver(Channel& channel, const Fetched& fetched, int task);
+    bool StartProgram(const Fetched& fetched);
+    // The run of `task` that brings the user's answer; false when none waited for it.
+    bool TakeAnswer(int task);
 
     UpdateHost& m_host;
     FirmwareDevice& m_device;
@@ -125,6 +133,7 @@ private:
     bool m_firmwareQueuedByCheck = false;  // the next firmware download is the check's, not the user's
     std::mutex m_endsMutex;
     std::map<int, int> m_endsToCome;  // task -> ends reported and not yet answered
+    std::map<int, bool> m_answers;    // task -> the user's answer to its question, not yet acted on
     // Last, so their threads end before anything they use goes.
     Channel m_software;
     Channel m_firmware;

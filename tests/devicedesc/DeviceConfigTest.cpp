@@ -117,7 +117,7 @@ const char* kFullLayout = R"(<?xml version="1.0" encoding="UTF-8"?>
 <device.info>
   <menu macro="1" light_mode="0"/>
   <function sleep_time="1"/>
-  <firmware version="1.02" file="fw.exe" url="http://x/fw.zip"/>
+  <firmware version="1.02" file="fw.exe" url="http://x/fw.zip" pubkey="F/k="/>
   <light rgb_keyboard="1" default_mode="3" default_brightness="4" default_speed="2" brightness_max="5" speed_max="6">
     <info name="401" mode="1" attribute="3"/>
     <info name="402" mode="3" attribute="512"/>
@@ -141,6 +141,7 @@ TEST_F(DeviceConfigTest, ReadsEveryPartOfALayout)
     EXPECT_EQ(layout.firmwareVersion, L"1.02");
     EXPECT_EQ(layout.firmwareFile, L"fw.exe");
     EXPECT_EQ(layout.firmwareUrl, L"http://x/fw.zip");
+    EXPECT_EQ(layout.firmwarePubkey, L"F/k=");
     EXPECT_TRUE(layout.rgbKeyboard);
     EXPECT_EQ(layout.defaultMode, 3);
     EXPECT_EQ(layout.brightnessMax, 5);
@@ -188,6 +189,7 @@ TEST_F(DeviceConfigTest, MissingElementsKeepWhatTheyHeld)
     EXPECT_TRUE(layout.sleepTime);
     EXPECT_EQ(layout.firmwareVersion, L"2.0");
     EXPECT_EQ(layout.firmwareFile, L"");
+    EXPECT_EQ(layout.firmwarePubkey, L"");
     EXPECT_EQ(layout.lightModes.size(), 2u);
     EXPECT_EQ(targets.calls, (std::vector<std::wstring>{L"db K1 202", L"firmware off"}));
     // Keys, maps and grid are rebuilt by every load that reads the file.
@@ -236,6 +238,7 @@ TEST_F(DeviceConfigTest, UnusableFilesKeepThePreviousLayout)
         EXPECT_TRUE(targets.keyPicture.calls.empty());
         EXPECT_EQ(layout.deviceType, 205);
         EXPECT_EQ(layout.firmwareUrl, L"");
+        EXPECT_EQ(layout.firmwarePubkey, L"") << "a key of the previous model stayed";
         EXPECT_EQ(layout.keyIndexMap, before.keyIndexMap);
         EXPECT_EQ(layout.grid, before.grid);
         EXPECT_EQ(layout.lightModes, before.lightModes);

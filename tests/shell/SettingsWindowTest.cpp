@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include <minizip/zip.h>
+#include <sodium.h>
 #include <sqlite3.h>
 
 // The store's and the paths' names, whether or not they live in their folders' namespaces yet.
@@ -51,6 +56,45 @@ bool WriteProgramZip(const std::string& path, const std::string& name, const std
     return zipClose(zip, nullptr) == ZIP_OK && written;
 }
 
+// A file's bytes.
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An Ed25519 key pair: the public half in base64 as a layout carries it, and detached
+// signatures in base64 as an update location serves them.
+class SigningKey {
+public:
+    SigningKey()
+    {
+        if (sodium_init() < 0)
+            return;
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+        crypto_sign_keypair(pk, m_secret);
+        m_public = Base64(pk, sizeof pk);
+    }
+    const std::string& Public() const { return m_public; }
+    std::string Sign(const std::string& bytes) const
+    {
+        unsigned char sig[crypto_sign_BYTES];
+        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), m_secret);
+        return Base64(sig, sizeof sig);
+    }
+
+private:
+    static std::string Base64(const unsigned char* bytes, size_t size)
+    {
+        std::string text(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL), '\0');
+        sodium_bin2base64(text.data(), text.size(), bytes, size, sodium_base64_VARIANT_ORIGINAL);
+        text.resize(std::strlen(text.c_str()));
+        return text;
+    }
+    unsigned char m_secret[crypto_sign_SECRETKEYBYTES] = {};
+    std::string m_public;
+};
+
 class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,6 +120,18 @@ protected:
                 platform::ToUtf8(upgradeAddress) + "\"/></software></config>\n");
     }
     void WriteUpgradeAddress(const std::wstring& address) { WriteConfig(kModel, address); }
+    // The model's layout offers the firmware tool at `address`, signed with `pubkey` when it is not empty.
+    void WriteFirmwareOffer(const std::wstring& address, const std::string& pubkey)
+    {
+        const std::string path = m_program.Path("layouts") + "/k2pro_ansi.xml";
+        std::string layout = ReadBytes(path);
+        const size_t at = layout.find("<firmware ");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = layout.find("/>", at);
+        layout.replace(at, end - at, "<firmware version=\"106\" file=\"k2pro-fwtool\" url=\"" + platform::ToUtf8(address) +
+                "\"" + (pubkey.empty() ? "" : " pubkey=\"" + pubkey + "\""));
+        testenv::WriteFile(path, layout);
+    }
     bool OpenSettings(pid_t pid) { return m_window.SelectTab(4, "tab 4 Settings", pid); }
     // A button of the settings page that asks first.
     bool Ask(unsigned button, const std::string& question, pid_t pid)
@@ -180,6 +236,7 @@ TEST_F(SettingsWindowTest, RestoringTheDefaultsOfAPickedModelKeepsTheOtherModels
 
 // Without a signature a downloaded update starts only when the user agrees: declined, nothing
 // runs, nothing stays behind and the button offers it again; agreed, it starts and this program ends.
+// While the question is open the keyboard is looked after: unplugging and plugging in are noticed.
 TEST_F(SettingsWindowTest, AnUnsignedUpdateStartsOnlyWhenTheUserAgrees)
 {
     testenv::TempFolder site;
@@ -195,6 +252,12 @@ TEST_F(SettingsWindowTest, AnUnsignedUpdateStartsOnlyWhenTheUserAgrees)
 
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForLine("prompt MessageBox The download carries no signature", pid)) << "never offered";
+    std::string reply;
+    ASSERT_TRUE(platform::SendSimulatorCommand(platform::SimulatorControlPath(), "unplug", reply));
+    EXPECT_TRUE(WaitForLine("status 61", pid)) << "the unplug went unnoticed while the question was open";
+    ASSERT_TRUE(platform::SendSimulatorCommand(platform::SimulatorControlPath(), "plug 0", reply));
+    EXPECT_TRUE(WaitForLine("status 60", pid)) << "the keyboard's return went unnoticed while the question was open";
+    EXPECT_TRUE(m_window.WaitUntilReady(pid)) << "the pages were not reloaded while the question was open";
     ASSERT_TRUE(m_window.ClickOn(kSecondButton));
     EXPECT_TRUE(WaitUntil([&] {
         std::error_code missing;
@@ -203,7 +266,6 @@ TEST_F(SettingsWindowTest, AnUnsignedUpdateStartsOnlyWhenTheUserAgrees)
     EXPECT_TRUE(Running(pid));
     EXPECT_FALSE(testenv::Exists(started));
 
-    ASSERT_TRUE(m_window.WaitUntilReady(pid)); // the keyboard is found once the question was answered
     ASSERT_TRUE(OpenSettings(pid));
     ASSERT_TRUE(Ask(SettingsPage::kSoftwareUpdate, " The download carries no signature", pid));
     ASSERT_TRUE(m_window.ClickOn(kFirstButton));
@@ -232,6 +294,49 @@ TEST_F(SettingsWindowTest, ABrokenUpdateTheUserAskedForSaysThatNothingCameOfIt)
     EXPECT_TRUE(Ask(SettingsPage::kSoftwareUpdate, " The update could not be downloaded", pid));
     ASSERT_TRUE(m_window.RequestExit());
     EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// With a key on the layout's firmware element the tool's archive must carry its signature:
+// signed, the tool starts without a question; unsigned or signed with another key, it never
+// starts and nobody is asked to start it anyway (the button's download says it came to nothing).
+TEST_F(SettingsWindowTest, TheFirmwareKeyDecidesWithoutAQuestion)
+{
+    const SigningKey key, other;
+    ASSERT_FALSE(key.Public().empty());
+    enum class Signature { Right, None, OtherKey };
+    for (Signature signature : {Signature::Right, Signature::None, Signature::OtherKey}) {
+        SCOPED_TRACE(int(signature));
+        testenv::TempFolder site;
+        fs::create_directories(site / "firmware");
+        testenv::WriteFile(site / "firmware/version", "999\n");
+        const std::string started = m_user.Root() / "tool-started";
+        fs::remove(started);
+        const std::string archive = site / "firmware/FirmwareUpdateTool-999.zip";
+        ASSERT_TRUE(WriteProgramZip(archive, "FirmwareUpdateTool-999", "#!/bin/sh\necho started > '" + started + "'\n"));
+        if (signature != Signature::None)
+            testenv::WriteFile(archive + ".sig", (signature == Signature::Right ? key : other).Sign(ReadBytes(archive)));
+        testenv::TestServer server(site.Path());
+        ASSERT_TRUE(server.Running());
+        WriteFirmwareOffer(server.Base() + L"/firmware/", key.Public());
+
+        const pid_t pid = Start();
+        if (signature == Signature::Right) {
+            EXPECT_EQ(WaitExit(pid), 0) << "the signed tool did not take over";
+            EXPECT_TRUE(WaitUntil([&] { return testenv::Exists(started); })) << "the signed tool did not start";
+        } else {
+            ASSERT_TRUE(WaitForLine("upgrade firmware 1", pid)) << "never offered";
+            ASSERT_TRUE(m_window.WaitUntilReady(pid));
+            ASSERT_TRUE(OpenSettings(pid));
+            ASSERT_TRUE(Ask(SettingsPage::kFirmwareUpdate, " A new firmware version", pid));
+            ASSERT_TRUE(m_window.ClickOn(kFirstButton));
+            EXPECT_TRUE(WaitForLine("prompt MessageBox The update could not be downloaded", pid));
+            EXPECT_FALSE(testenv::Exists(started));
+            ASSERT_TRUE(m_window.RequestExit());
+            EXPECT_EQ(WaitExit(pid), 0);
+        }
+        for (const std::string& line : m_window.Lines())
+            EXPECT_EQ(line.find("carries no signature"), std::string::npos) << line;
+    }
 }
 
 } // namespace

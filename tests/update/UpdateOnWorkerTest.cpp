@@ -38,7 +38,7 @@ public:
     void QueueTask(int task) override { m_queues.PushTask(task); }
     void TransferEnded(int task) override { m_queues.PushTask(task); }
     platform::WindowPoster* ProgressWindow() override { return nullptr; }
-    bool AgreeToStart(const std::wstring&) override { return false; }
+    void AskToStart(const std::wstring&, std::function<void(bool)> answered) override { answered(false); }
     void EndProcess() override {}
 
 private:

@@ -17,7 +17,6 @@
 #include <thread>
 
 using keystead::update::FirmwareDevice;
-using keystead::update::ReadFirmwareUpdateKey;
 using keystead::update::ReadSoftwareUpdateKey;
 using keystead::update::UpdateHost;
 using keystead::update::UpdateSources;
@@ -61,10 +60,15 @@ public:
         m_ended.push_back(task);
         m_changed.notify_all();
     }
-    bool AgreeToStart(const std::wstring& program) override
+    // Answers at once with `agree` (the answer comes back as the task's next run), or keeps the
+    // question open for the test to answer.
+    void AskToStart(const std::wstring& program, std::function<void(bool)> answered) override
     {
         m_log.push_back("agree? " + BaseName(program));
-        return agree;
+        if (keepOpen)
+            open = std::move(answered);
+        else
+            answered(agree);
     }
     void EndProcess() override { m_log.push_back("end"); }
     void DownloadFailed(UpgradeTarget target) override
@@ -94,6 +98,8 @@ public:
 
     UpdateSources sources;
     bool agree = true;
+    bool keepOpen = false;
+    std::function<void(bool)> open;  // the open question's answer
 
 private:
     Log& m_log;
@@ -183,7 +189,8 @@ protected:
     }
     void RunEnded()
     {
-        while (std::optional<int> next = m_host.NextEnded([this] { return !m_tasks.Busy(); }))
+        // An open question keeps the tasks busy until it is answered.
+        while (std::optional<int> next = m_host.NextEnded([this] { return !m_tasks.Busy() || m_host.open; }))
             m_tasks.RunTask(*next);
     }
 
@@ -420,6 +427,31 @@ TEST_F(UpdateTasksTest, UnsignedProgramStartsOnlyWithTheUsersAgreement)
     EXPECT_EQ(m_log, (Log { "agree? " + program, "start " + program, "end" }));
 }
 
+// The question does not hold the worker: the run that asks returns at once, the button starts
+// nothing new while it is open, and the answer comes back as a later run of the task.
+TEST_F(UpdateTasksTest, TheQuestionDoesNotHoldTheWorker)
+{
+    const std::string program = "Keyboard-Software-3.1";
+    WriteFile(Served("asked", "version"), "3.1");
+    ASSERT_TRUE(WriteZip(Served("asked", program + ".zip"), { { program, Script("ran") } }));
+    m_host.sources.softwareVersion = L"2.0";
+    m_host.sources.software.url = Location("asked");
+    m_host.keepOpen = true;
+
+    Run(UpdateTasks::kSoftwareCheck);
+    EXPECT_EQ(m_log, (Log { "kill timer 200", "agree? " + program }));
+    ASSERT_TRUE(m_host.open);
+    EXPECT_TRUE(m_tasks.Busy());
+    m_log.clear();
+    m_tasks.RunTask(UpdateTasks::kSoftwareDownload);  // the button while the question is open
+    EXPECT_TRUE(m_log.empty()) << "another download replaced the one asked about";
+
+    std::exchange(m_host.open, nullptr)(true);
+    RunEnded();
+    EXPECT_EQ(m_log, (Log { "start " + program, "end" }));
+    EXPECT_FALSE(m_tasks.Busy());
+}
+
 // The upgrade buttons' downloads tell the user when nothing came of them; the checks' own
 // downloads stay silent, and so does a download the user declined to start.
 TEST_F(UpdateTasksTest, FailedDownloadsTheUserAskedForAreReported)
@@ -599,30 +631,23 @@ TEST_F(UpdateTasksTest, FirmwareToolStartClosesTheKeyboardAndDetectsAgainWhenItF
     }
 }
 
-TEST(UpdateKeys, PubkeyAttributesAreReadFromConfigurationAndLayout)
+TEST(UpdateKeys, PubkeyAttributeIsReadFromTheConfiguration)
 {
     TempFolder dir;
     const std::string config = dir.Path() + "/config.xml";
-    const std::string layout = dir.Path() + "/layout.xml";
     struct Case {
         const char* configText;
-        const char* layoutText;
         std::wstring softwareKey;
-        std::wstring firmwareKey;
     };
     const Case cases[] = {
         { "<config><device.info/><software version='1.0'><website url='w'/><upgrade url='u' pubkey='S+k='/></software></config>",
-          "<device.info><menu macro='1'/><firmware version='1' file='f' url='u' pubkey='F/k='/></device.info>", L"S+k=",
-          L"F/k=" },
-        { "<config><software><upgrade url='u'/></software></config>", "<device.info><firmware url='u'/></device.info>", L"",
-          L"" },
-        { "<other><software><upgrade pubkey='x'/></software></other>", "<device.info/>", L"", L"" },
-        { "not xml", "", L"", L"" },
+          L"S+k=" },
+        { "<config><software><upgrade url='u'/></software></config>", L"" },
+        { "<other><software><upgrade pubkey='x'/></software></other>", L"" },
+        { "not xml", L"" },
     };
     for (const Case& c : cases) {
         WriteFile(config, c.configText);
-        WriteFile(layout, c.layoutText);
         EXPECT_EQ(ReadSoftwareUpdateKey(platform::FromUtf8(config)), c.softwareKey) << c.configText;
-        EXPECT_EQ(ReadFirmwareUpdateKey(platform::FromUtf8(layout)), c.firmwareKey) << c.layoutText;
     }
 }
