@@ -33,10 +33,12 @@ DeviceWorker::DeviceWorker(WorkerQueues& queues, DeviceLink& link, DataStore& st
     base::SessionState& session, platform::Clock& clock)
     : CThreadBasic(clock), m_queues(queues), m_link(link), m_store(store), m_host(host), m_session(session)
 {
+    m_queues.SetPushListener([this] { Wake(); });
 }
 
 DeviceWorker::~DeviceWorker()
 {
+    m_queues.SetPushListener(nullptr);
     Stop();
 }
 
@@ -164,12 +166,20 @@ void DeviceWorker::ReportWhenDone()
         m_host.TasksDone();
 }
 
+bool DeviceWorker::Idle()
+{
+    return m_queues.TaskQueueEmpty() && m_queues.PlayQueueEmpty() && !(Flags().candidatesPresent && StreamWanted());
+}
+
+bool DeviceWorker::StreamWanted() const
+{
+    return m_session.WindowShown() && m_session.CurrentTab() == kLightingTabIndex && m_session.DeviceType() < 200
+        && (m_host.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen));
+}
+
 void DeviceWorker::StreamIdleColours()
 {
-    const int deviceType = m_session.DeviceType();
-    if (!m_session.WindowShown() || m_session.CurrentTab() != kLightingTabIndex || deviceType >= 200)
-        return;
-    if (!(m_host.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen)))
+    if (!StreamWanted())
         return;
     std::vector<KeyColour> colours = m_host.PictureKeyColours();
     const std::int64_t now = m_link.Clock().NowMicros();

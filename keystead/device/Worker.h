@@ -20,7 +20,9 @@
 namespace keystead::store { class DataStore; }
 
 // The main window's worker: every 16 ms it runs the first queued task (or, when idle, streams
-// the lighting page's colours), then plays one queued macro.
+// the lighting page's colours), then plays one queued macro. With nothing queued and nothing to
+// stream it waits for the next push to its queues or a Wake (the lighting page's music or
+// screen effect coming into view).
 namespace keystead::device {
 
 namespace Task {
@@ -69,6 +71,8 @@ public:
 
     // One cycle; the thread runs it every 16 ms, tests call it directly.
     void Cycle() override;
+    // Nothing queued and no colours to stream.
+    bool Idle() override;
     // Detection and connection state; queues 13 and 5 when a keyboard is usable.
     void RunDetection();
 
@@ -76,6 +80,8 @@ private:
     void RunTask(int task);
     UploadSession Session() const;
     void StreamIdleColours();
+    // The lighting page shows music or screen colours that go to this keyboard.
+    bool StreamWanted() const;
     // Tells the host once the queue has run empty.
     void ReportWhenDone();
 

@@ -2,10 +2,18 @@
 
 namespace keystead::device {
 
+void WorkerQueues::SetPushListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_lock);
+    m_pushed = std::move(listener);
+}
+
 void WorkerQueues::PushTask(int task)
 {
     std::lock_guard lock(m_lock);
     TaskQueue.push_back(task);
+    if (m_pushed)
+        m_pushed();
 }
 
 std::optional<int> WorkerQueues::FrontTask() const
@@ -39,6 +47,8 @@ void WorkerQueues::PushPlay(int macroId)
 {
     std::lock_guard lock(m_lock);
     PlayQueue.push_back(macroId);
+    if (m_pushed)
+        m_pushed();
 }
 
 std::optional<int> WorkerQueues::PopPlay()

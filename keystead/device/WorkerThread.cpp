@@ -28,6 +28,13 @@ void CThreadBasic::Run()
         Cycle();
         if (!m_running)
             break;
+        if (Idle()) {
+            std::unique_lock lock(m_wakeMutex);
+            m_wakeSignal.wait(lock, [this] { return m_woken || !m_running; });
+            m_woken = false;
+            deadline = m_clock.NowMicros();
+            continue;
+        }
         deadline += kCycleMicros;
         const std::int64_t now = m_clock.NowMicros();
         if (deadline < now) // a long task: the next deadline of the grid, no burst of cycles
@@ -36,9 +43,20 @@ void CThreadBasic::Run()
     }
 }
 
+void CThreadBasic::Wake()
+{
+    std::lock_guard lock(m_wakeMutex);
+    m_woken = true;
+    m_wakeSignal.notify_one();
+}
+
 void CThreadBasic::Stop()
 {
-    m_running = false;
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_running = false;
+        m_wakeSignal.notify_one();
+    }
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
 }

@@ -109,15 +109,23 @@ void LiveLighting::ShowEffect(int configFunc)
 {
     m_effect = configFunc;
     m_picture.Forget(); // the picture showed something else meanwhile
-    std::lock_guard lock(m_mutex);
-    UpdateFlags();
+    {
+        std::lock_guard lock(m_mutex);
+        UpdateFlags();
+    }
+    if (m_viewChanged)
+        m_viewChanged();
 }
 
 void LiveLighting::SetPageShown(bool shown)
 {
     m_pageShown = shown;
-    std::lock_guard lock(m_mutex);
-    UpdateFlags();
+    {
+        std::lock_guard lock(m_mutex);
+        UpdateFlags();
+    }
+    if (m_viewChanged)
+        m_viewChanged();
 }
 
 // Rendering at full rate and capturing the screen only pay off while someone looks, and only

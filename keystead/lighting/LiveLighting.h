@@ -54,6 +54,9 @@ public:
     void SetUiPoster(PictureMailbox::Poster post) { m_picture.SetPoster(std::move(post)); }
     void SetPicturePainter(PictureMailbox::Painter paint) { m_picture.SetPainter(std::move(paint)); }
     void SetNotice(Notice notice) { m_notice = std::move(notice); }
+    // Called (on the user-interface thread) when the effect shown or the page's visibility
+    // changed: the worker, waiting while nothing is to be streamed, looks again.
+    void SetViewListener(std::function<void()> listener) { m_viewChanged = std::move(listener); }
     // Tells the user `textNumber` (user-interface thread).
     void Notify(int textNumber) const;
 
@@ -95,6 +98,7 @@ private:
     AudioOpener m_openAudio;
     ScreenOpener m_openScreen;
     Notice m_notice;
+    std::function<void()> m_viewChanged;
     mutable std::mutex m_mutex; // the objects below that threads create and read
     std::unique_ptr<platform::AudioLoopback> m_audio;
     std::unique_ptr<Visualizer> m_analyser;

@@ -33,9 +33,20 @@ DeviceSession::DeviceSession(SessionWindow& window, base::SessionState& state, s
 
 DeviceSession::~DeviceSession()
 {
+    SetLiveLighting(nullptr);
     if (m_watcher)
         m_watcher->Stop();
     StopWorker();
+}
+
+void DeviceSession::SetLiveLighting(lighting::LiveLighting* live)
+{
+    if (m_live)
+        m_live->SetViewListener(nullptr);
+    m_live = live;
+    // Music or screen colours coming into view end the worker's wait for work.
+    if (m_live)
+        m_live->SetViewListener([this] { m_worker->Wake(); });
 }
 
 void DeviceSession::LoadProductConfiguration()

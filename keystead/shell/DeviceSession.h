@@ -47,7 +47,7 @@ public:
     void SetMacroPlayer(device::MacroPlayer* player);
     void QueueMacro(int macroId) { m_queues.PushPlay(macroId); }
     // The music and screen lighting that the worker starts and samples (outlives the session).
-    void SetLiveLighting(lighting::LiveLighting* live) { m_live = live; }
+    void SetLiveLighting(lighting::LiveLighting* live);
 
     // Reads the product configuration (with the default model and the device watcher).
     void LoadProductConfiguration();

@@ -373,3 +373,124 @@ TEST(Worker, ColourStreamKeepsSixtyFramesASecond)
     const auto pauses = rig.clock.Pauses();
     EXPECT_GE(std::count(pauses.begin(), pauses.end(), 1), 6 * 120);
 }
+
+// With nothing to do the thread waits for a wake instead of keeping its 60-a-second grid: the
+// manual clock, which the grid's sleeps move, stands still; a wake runs one cycle at once, and
+// once work is left the grid resumes.
+TEST(Worker, IdleThreadWaitsUntilWoken)
+{
+    struct Sometimes : CThreadBasic {
+        using CThreadBasic::CThreadBasic;
+        ~Sometimes() override { Stop(); }
+        std::atomic<int> cycles{0};
+        std::atomic<int> asked{0};
+        std::atomic<bool> idle{true};
+        void Cycle() override { ++cycles; }
+        bool Idle() override
+        {
+            ++asked;
+            return idle;
+        }
+    };
+    const auto waitFor = [](auto done) {
+        for (int spins = 0; !done() && spins < 10'000'000; ++spins)
+            std::this_thread::yield();
+        return done();
+    };
+    platform::ManualClock clock;
+    Sometimes thread(clock);
+    thread.Start();
+    ASSERT_TRUE(waitFor([&] { return thread.asked == 1; }));
+    thread.Wake();
+    ASSERT_TRUE(waitFor([&] { return thread.asked == 2; }));
+    EXPECT_EQ(thread.cycles, 2) << "one cycle per wake";
+    EXPECT_EQ(clock.NowMicros(), 0) << "no grid while idle";
+
+    thread.idle = false;
+    thread.Wake();
+    ASSERT_TRUE(waitFor([&] { return thread.cycles >= 6; }));
+    thread.Stop();
+    EXPECT_GE(clock.NowMicros(), 3 * CThreadBasic::kCycleMicros) << "the grid resumed";
+
+    // Stop ends a wait as well.
+    thread.idle = true;
+    thread.Start();
+    const int before = thread.asked;
+    ASSERT_TRUE(waitFor([&] { return thread.asked > before; }));
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(Worker, IdleWhenNothingIsQueuedOrStreamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(StackRig&)> change;
+        bool idle;
+    };
+    const Case cases[] = {
+        {"nothing to do", [](StackRig&) {}, true},
+        {"task queued", [](StackRig& r) { r.queues.PushTask(Task::RefreshPages); }, false},
+        {"macro queued", [](StackRig& r) { r.queues.PushPlay(3); }, false},
+        {"music shown", [](StackRig& r) { r.host.lightFunc = 0x200; }, false},
+        {"screen shown", [](StackRig& r) { r.host.lightFunc = 0x400; }, false},
+        {"music on a hidden window", [](StackRig& r) { r.host.lightFunc = 0x200; r.session.SetWindowShown(false); }, true},
+        {"music on another tab", [](StackRig& r) { r.host.lightFunc = 0x200; r.session.SetCurrentTab(1); }, true},
+        {"music on a model that animates it", [](StackRig& r) { r.host.lightFunc = 0x200; r.session.SetDeviceType(201); }, true},
+        {"music without a keyboard",
+            [](StackRig& r) {
+                r.host.lightFunc = 0x200;
+                r.keyboard->Detach(0);
+                r.Run(Task::DetectAfterRemoval);
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StackRig rig(100);
+        rig.session.SetCurrentTab(3);
+        c.change(rig);
+        EXPECT_EQ(rig.worker.Idle(), c.idle);
+    }
+}
+
+// The worker thread, waiting with nothing to do, runs a task pushed to its queue and streams
+// once it is woken with music in view.
+TEST(Worker, WaitingWorkerWakesForATaskAndForTheStream)
+{
+    struct CountingHost : devtest::RecordingHost {
+        std::atomic<int> effectAsks{0};
+        std::atomic<int> effect{0};
+        int CurrentLightConfigFunc() override
+        {
+            ++effectAsks;
+            return effect;
+        }
+    };
+    StackRig rig(100);
+    CountingHost host;
+    host.positions = rig.host.positions;
+    host.picture = {{0x04, 0x0000FF}};
+    rig.session.SetCurrentTab(3);
+    DeviceWorker worker(rig.queues, *rig.link, rig.store, host, rig.session, rig.clock);
+    worker.SetModeList(rig.worker.ModeList());
+    worker.RunDetection();
+    ASSERT_TRUE(worker.Flags().keyboardConnected);
+    rig.queues.PopTask();
+    rig.queues.PopTask(); // the firmware check and page refresh detection queued
+    const auto waitFor = [](auto done) {
+        for (int spins = 0; !done() && spins < 20'000'000; ++spins)
+            std::this_thread::yield();
+        return done();
+    };
+    worker.Start();
+    ASSERT_TRUE(waitFor([&] { return host.effectAsks >= 2; })) << "the cycle and its idle check";
+    rig.store.SaveKeyLights({{0, 1, 128, 0x04, 0x332211}});
+    rig.queues.PushTask(Task::UploadColours);
+    ASSERT_TRUE(waitFor([&] { return !rig.keyboard->Log().empty(); }));
+
+    host.effect = 0x200;
+    worker.Wake();
+    ASSERT_TRUE(waitFor([&] { return rig.keyboard->State().streamFrames >= 1; }));
+    worker.Stop();
+}

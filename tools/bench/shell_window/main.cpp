@@ -1,7 +1,10 @@
 // The main window's costs as a user meets them, on the display the caller provides (run it
 // under xvfb-run), with the simulated keyboard:
 //   start_to_first_frame: from starting the process to the first frame of the main window;
-//   cpu_shown_idle: CPU time of the process while the window is shown and nothing happens (20 s);
+//   start_to_ready: from starting the process to the window taking input with the keyboard
+//   connected and the pages loaded ("ready" in the UI log);
+//   cpu_shown_idle: CPU time of the process while the window is shown and nothing happens (20 s;
+//   every CPU figure is the scheduler's run time of the process's threads, in nanoseconds);
 //   cpu_hidden_idle: the same once the close button has hidden the window in the tray (20 s; a
 //   notification area of the benchmark's own on a private session bus);
 //   cpu_minimised_idle: the same after the minimise button (20 s);
@@ -19,6 +22,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <csignal>
@@ -86,11 +90,36 @@ double RssMegabytes(pid_t pid)
     return 0;
 }
 
+// The run time of the process's live threads in seconds, to the nanosecond (the scheduler's
+// account in /proc/<pid>/task/<tid>/sched): an idle window costs less than the clock ticks of
+// /proc/<pid>/stat can show. Negative where the kernel keeps no such account.
+double RunSeconds(pid_t pid)
+{
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "sched");
+        bool found = false;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("se.sum_exec_runtime", 0) == 0 && line.find(':') != std::string::npos) {
+                total += std::stod(line.substr(line.find(':') + 1)) / 1e3; // milliseconds
+                found = true;
+            }
+        if (!found)
+            return -1;
+    }
+    return total;
+}
+
 double CpuPercent(pid_t pid, std::chrono::seconds span)
 {
-    const double before = CpuSeconds(pid);
+    const double before = RunSeconds(pid);
+    const double ticksBefore = CpuSeconds(pid);
     std::this_thread::sleep_for(span);
-    return 100.0 * (CpuSeconds(pid) - before) / double(span.count());
+    const double after = RunSeconds(pid);
+    if (before < 0 || after < 0 || after < before) // no account, or a thread ended meanwhile
+        return 100.0 * (CpuSeconds(pid) - ticksBefore) / double(span.count());
+    return 100.0 * (after - before) / double(span.count());
 }
 
 void Post(const std::vector<platform::ChannelMessage>& messages)
@@ -216,11 +245,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("start_to_first_frame: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    // "ready": the start-up tasks are done (update check, detection, firmware check, pages
+    // reloaded) and the window takes input.
+    if (WaitFor("ready"))
+        std::printf("start_to_ready: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     WaitFor("tab 1");
     std::this_thread::sleep_for(2s); // the first tasks of the worker end
     const double rssStart = RssMegabytes(pid);
     std::printf("rss_after_start: %.1f MB\n", rssStart);
-    std::printf("cpu_shown_idle: %.2f %%\n", CpuPercent(pid, 20s));
+    std::printf("cpu_shown_idle: %.3f %%\n", CpuPercent(pid, 20s));
 
     // Keys, macros and lighting stacked from the strip's top (60, 81 pixels each), settings
     // pinned to its bottom (710 - 106 to 710 - 36).
@@ -242,7 +275,7 @@ int main(int argc, char** argv)
     for (int row = 0; row < 2; ++row) {
         Click(140, 444 + row * 22 + 11);
         std::this_thread::sleep_for(2s);
-        std::printf("%s: %.2f %%\n", previews[row], CpuPercent(pid, 10s));
+        std::printf("%s: %.3f %%\n", previews[row], CpuPercent(pid, 10s));
     }
 
     Click(40, tabCentres[0]); // back on the key page, where nothing animates
@@ -250,9 +283,9 @@ int main(int argc, char** argv)
     Click(1280 - 35, 35); // close: hidden in the tray
     if (WaitFor("hidden", 10s)) {
         std::this_thread::sleep_for(1s);
-        std::printf("cpu_hidden_idle: %.2f %%\n", CpuPercent(pid, 20s));
+        std::printf("cpu_hidden_idle: %.3f %%\n", CpuPercent(pid, 20s));
         if (sound.Play()) {
-            std::printf("cpu_hidden_playing: %.2f %%\n", CpuPercent(pid, 20s));
+            std::printf("cpu_hidden_playing: %.3f %%\n", CpuPercent(pid, 20s));
             sound.Silence();
         }
     } else {
@@ -262,7 +295,7 @@ int main(int argc, char** argv)
     WaitFor("shown", 10s);
     Click(1280 - 85, 35); // minimise
     std::this_thread::sleep_for(1s);
-    std::printf("cpu_minimised_idle: %.2f %%\n", CpuPercent(pid, 20s));
+    std::printf("cpu_minimised_idle: %.3f %%\n", CpuPercent(pid, 20s));
 
     Post({{0x400 + 667, 0, 610}});
     int status = 0;
