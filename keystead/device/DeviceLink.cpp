@@ -328,12 +328,13 @@ bool DeviceLink::WriteStreamReport(const OutputReport& report)
 {
     if (!IsOpen())
         return false;
-    if (Output(report, true) >= 0)
-        return true;
-    if (!StreamUsable())
-        return false;
-    m_clock.SleepMs(kWriteRetryMs);
-    return Output(report, true) >= 0;
+    bool written = Output(report, true) >= 0;
+    if (!written && StreamUsable()) {
+        m_clock.SleepMs(kWriteRetryMs);
+        written = Output(report, true) >= 0;
+    }
+    m_lastStreamMicros = m_clock.NowMicros();
+    return written;
 }
 
 bool DeviceLink::WriteFramedReport(const FramedPayload& payload)

@@ -86,6 +86,8 @@ public:
     bool ReadFirmwareVersion(int& version);
     bool WriteReport(const OutputReport& report);          // retry after 10 ms
     bool WriteStreamReport(const OutputReport& report);    // stream interface, retry after 10 ms
+    // When the last stream report was written (the clock's microseconds; far past before any).
+    std::int64_t LastStreamReportMicros() const { return m_lastStreamMicros; }
     bool WriteFramedReport(const FramedPayload& payload);  // retry after 32 ms
 
     // Whether the active interface can still take reports; sequences stop when it cannot.
@@ -127,6 +129,7 @@ private:
     int m_activeIndex = -1; // cached position in m_candidates
     std::wstring m_lastError;
     std::atomic<bool> m_streamStarted{false};
+    std::atomic<std::int64_t> m_lastStreamMicros{INT64_MIN / 2};
 };
 
 // The process-wide link, made on first use. KEYSTEAD_DEVICE=simulated[:<device_type>:<mode>]

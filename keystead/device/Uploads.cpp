@@ -24,6 +24,7 @@ namespace {
 constexpr int kMacroEventDown = 2;
 constexpr int kMacroEventUp = 3;
 constexpr int kLightingProfile = 1;
+constexpr int kStreamChunkPauseMs = 1;
 
 // The key-down and key-up events of a macro, in record_index order, as slot events.
 std::vector<SlotEvent> MacroSlotEvents(DataStore& store, int macroId)
@@ -261,14 +262,20 @@ bool StreamColours(DeviceLink& link, const UploadSession& s, const std::vector<K
     const bool lit = std::any_of(colours.begin(), colours.end(), [](const KeyColour& k) { return k.colour >= 2; });
     if (!lit)
         return true;
-    if (!link.StreamStarted() && link.WriteReport(BuildStreamStart()))
+    platform::Clock& clock = link.Clock();
+    if (!link.StreamStarted() && link.WriteReport(BuildStreamStart())) {
         link.MarkStreamStarted();
+        clock.SleepMs(kStreamChunkPauseMs);
+    }
     // A failed chunk does not stop the frame: the keyboard still gets the rest of the picture.
     bool sent = link.StreamStarted();
+    // Each chunk goes 1 ms after the stream's last report, not 1 ms after waking: the first
+    // chunk of a frame, a worker cycle after the last frame's, has waited long enough already,
+    // so a frame costs the worker five wake-ups instead of six, and no pause is shorter.
     for (const OutputReport& chunk : BuildColourStreamChunks(BuildColourStreamTable(colours, s.keyPositions))) {
         if (!link.IsUsable())
             return false;
-        link.Clock().SleepMs(1);
+        clock.SleepUntilMicros(link.LastStreamReportMicros() + kStreamChunkPauseMs * 1000);
         sent = link.WriteStreamReport(chunk) && sent;
     }
     return sent;

@@ -79,17 +79,19 @@ void LightingPage::SetLiveLighting(LiveLighting* live)
     m_live = live;
     m_music->SetLiveLighting(live);
     if (m_live)
-        m_live->SetPicturePainter([this](const std::vector<device::KeyColour>& keys) { PaintKeyColours(keys); });
+        m_live->SetPicturePainter(
+            [this](const std::vector<device::KeyColour>& keys, bool redraw) { PaintKeyColours(keys, redraw); });
 }
 
-void LightingPage::PaintKeyColours(const std::vector<device::KeyColour>& keys)
+void LightingPage::PaintKeyColours(const std::vector<device::KeyColour>& keys, bool redraw)
 {
     // Colours that arrive after the effect changed must not spoil a preview or painted keys.
     if (!m_picture || m_picture->GetKeyboardCtrlMode() != PictureMode::Music)
         return;
     for (const device::KeyColour& k : keys)
         m_picture->SetKeyColor(Lumo::DWORD(k.keyCode), k.colour);
-    m_picture->RedrawChangedKeys();
+    if (redraw)
+        m_picture->RedrawChangedKeys();
 }
 
 std::wstring LightingPage::Text(int number) const

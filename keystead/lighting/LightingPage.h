@@ -97,7 +97,8 @@ private:
     void ApplyColour(std::uint32_t colour);
     void SaveCustomColours();
     std::wstring Text(int number) const;
-    void PaintKeyColours(const std::vector<device::KeyColour>& keys);
+    // Music or screen colours on the picture; drawn now, or by a later call, as `redraw` says.
+    void PaintKeyColours(const std::vector<device::KeyColour>& keys, bool redraw);
 
     TextSource m_texts;
     LiveLighting* m_live = nullptr;

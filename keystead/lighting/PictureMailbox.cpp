@@ -43,14 +43,21 @@ void PictureMailbox::Deliver()
 {
     KeyColours colours;
     Painter paint;
+    bool redraw = false;
     {
         std::lock_guard lock(m_mutex);
         m_pending = false;
         colours = m_latest;
         paint = m_paint;
+        const std::int64_t now = m_clock.NowMicros();
+        redraw = now - m_lastRedraw >= kRedrawMicros;
+        if (redraw)
+            m_lastRedraw = now;
+        else
+            m_painted = false; // stored, not drawn: the next hand-over draws it
     }
     if (paint)
-        paint(colours);
+        paint(colours, redraw);
 }
 
 } // namespace keystead::lighting

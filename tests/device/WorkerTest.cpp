@@ -218,7 +218,10 @@ TEST(Worker, IdleCycleStreamsThePictureColours)
         EXPECT_EQ(state.streamFrames, 2);
         EXPECT_EQ(devtest::ToHex(std::span(state.colourStream).first(6)), "FF 00 00 01 00 00");
         EXPECT_EQ(devtest::ToHex(std::span(state.colourStream).last(3)), "01 FF 00");
-        EXPECT_EQ(rig.clock.Pauses(), Pauses(12, 1));
+        // 1 ms after the start report, and between any two chunks.
+        EXPECT_EQ(rig.clock.Pauses(), Pauses(1, 1));
+        for (std::size_t i = 1; i < log.size(); ++i)
+            EXPECT_EQ(log[i].micros - log[i - 1].micros, 1000) << "report " << i;
     }
     // Family B and connection modes other than 0 never stream.
     for (const auto& [type, mode] : {std::pair{201, 0}, std::pair{100, 1}}) {
@@ -369,9 +372,19 @@ TEST(Worker, ColourStreamKeepsSixtyFramesASecond)
     const int frames = rig.keyboard->State().streamFrames;
     const double seconds = double(rig.clock.NowMicros() - start) / 1e6;
     EXPECT_NEAR(frames / seconds, 60.0, 1.0);
-    // Every pause of the stream was kept: 1 ms before each of the six chunks.
-    const auto pauses = rig.clock.Pauses();
-    EXPECT_GE(std::count(pauses.begin(), pauses.end(), 1), 6 * 120);
+    // The pacing on the manual clock: within a frame the chunks go 1 ms apart, no more; a
+    // frame's first chunk goes at once when its cycle starts (the last frame's chunks are a
+    // cycle behind), so the frames follow the worker's grid.
+    const auto log = rig.keyboard->Log();
+    ASSERT_GE(log.size(), 1 + 6 * 120u);
+    for (std::size_t frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const std::size_t first = 1 + 6 * frame;
+        for (std::size_t i = first + 1; i < first + 6; ++i)
+            EXPECT_EQ(log[i].micros - log[i - 1].micros, 1000);
+        if (frame > 1) // the first frame's chunks waited 1 ms after the start report
+            EXPECT_EQ(log[first].micros - log[first - 6].micros, CThreadBasic::kCycleMicros);
+    }
 }
 
 // With nothing to do the thread waits for a wake instead of keeping its 60-a-second grid: the

@@ -3,15 +3,16 @@
 //   m_music* and m_screen*: this process running the analyser (66 frames a second) or the screen
 //   capture (60 a second) with the worker's key sampling; the span is the whole run of those
 //   threads, from their start to their stop.
-//   m_program*_cpu: the whole program (the real executable, its window on the Xvfb screen, the
-//   simulated keyboard of the default model) on its lighting page with a static colour, and with
-//   music lighting, where that model gets the loudness of every captured packet; the span is
-//   10 s of each, after 5 s to settle. (The default model animates the music itself, so the
-//   program runs neither the analyser's full rate nor the screen capture for it; those are the
-//   m_music* and m_screen* figures.)
-//   program_music_sampled_cpu: the same with the K1 picked in the device list, a model that
-//   takes the sampled colours: the analyser at full rate, the keys sampled into the keyboard
-//   picture and streamed to the keyboard every worker cycle.
+//   program_static_colour_cpu and music_program_cpu_201: the whole program (the real
+//   executable, its window on the Xvfb screen, the simulated keyboard) with the default model
+//   (device type 201) on its lighting page with a static colour, and with music lighting, where
+//   that model gets the loudness of every captured packet; the span is 10 s of each, after 5 s
+//   to settle. (That model animates the music itself, so the program runs neither the
+//   analyser's full rate nor the screen capture for it; those are the m_music* and m_screen*
+//   figures.)
+//   music_program_cpu_101: the same with the K1 (device type 101) picked in the device list, a
+//   model that takes the sampled colours: the analyser at full rate, the keys sampled into the
+//   keyboard picture and streamed to the keyboard (60 frames a second) every worker cycle.
 // CPU is given as a percentage of one core. Prints "<figure>: <value> <unit>" lines.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -242,7 +243,7 @@ void ProgramFigures(const std::string& folder)
         if (program.Pid() > 0 && program.WaitForLog("tab 1")) {
             program.ShowLightingPage();
             std::printf("program_static_colour_cpu: %.2f %%\n", ProgramCpu(program, 3));
-            std::printf("program_music_cpu: %.2f %%\n", ProgramCpu(program, 10));
+            std::printf("music_program_cpu_201: %.2f %%\n", ProgramCpu(program, 10));
             program.Click(40, 100); // the home page: its device list holds the simulated K1
             std::this_thread::sleep_for(std::chrono::seconds(1));
             const int ready = program.LogCount("ready");
@@ -251,7 +252,7 @@ void ProgramFigures(const std::string& folder)
             if (program.WaitForLog("model 101") && program.WaitForCount("ready", ready + 1)) {
                 program.ShowLightingPage();
                 sound.Play(); // the tone from its start: a minute would not last to the end
-                std::printf("program_music_sampled_cpu: %.2f %%\n", ProgramCpu(program, 10));
+                std::printf("music_program_cpu_101: %.2f %%\n", ProgramCpu(program, 10));
             } else {
                 std::fprintf(stderr, "the device list did not pick the K1\n");
             }
