@@ -3,6 +3,7 @@
 #include "platform/process/ProcessSignals.h"
 #include "platform/input/ReleaseEverything.h"
 #include "platform/input/VirtualHidDevice.h"
+#include "platform/time/ThreadTiming.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -201,6 +202,9 @@ void EvdevFilterDevice::Wake() noexcept
 
 void EvdevFilterDevice::Run()
 {
+    // The first half of a remapped key's way (the monitor thread takes the second): a busy
+    // machine must not hold the read of the keyboard's event back.
+    const PreciseTiming timing;
     while (ApplyRequests()) {
         std::vector<pollfd> fds{{m_wakeFd, POLLIN, 0}, {m_io->HotplugFd(), POLLIN, 0}};
         bool waitingForGrab = false;

@@ -3,10 +3,13 @@
 // write(2) per report) on a pipe that a thread drains, noting when each write has returned.
 #include "platform/input/UinputVirtualDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +54,15 @@ public:
     bool Find() override { return m_writer && m_writer->Find(); }
     void Close() override {}
     bool IsOpen() const override { return m_writer && m_writer->IsOpen(); }
+    // CPU time of the thread that drains the pipe (the reader of a real uinput device is
+    // another process: the benchmarks leave this out of the key path's cost).
+    int64_t DrainCpuNanos()
+    {
+        clockid_t clock{};
+        if (!m_drain.joinable() || pthread_getcpuclockid(m_drain.native_handle(), &clock) != 0)
+            return 0;
+        return Nanos(clock);
+    }
     bool Write(const platform::InjectionReport& report) override
     {
         const bool ok = m_writer->Write(report);

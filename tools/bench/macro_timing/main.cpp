@@ -3,7 +3,11 @@
 // a pipe. Each event's error is the time its write returned, from the first event's, less its
 // intended offset (the sum of the delays before it); the figures are the median and 99th
 // percentile of the error's size and the drift (the last event's error).
+//   _idle / _loaded: the machine as it is, and with a spinning process on every core;
+//   _root / _user: as the user who started the benchmark and, when that is root, as nobody (no
+//   real-time limit: what RealtimeKit, where it runs, grants).
 #include "../BenchDevice.h"
+#include "../BenchHalves.h"
 #include "macros/MacroPlayer.h"
 #include "softkeys/VHidev.h"
 #include "store/DataStore.h"
@@ -26,9 +30,7 @@ void OnWritten(void* context, int64_t wall, int64_t)
     static_cast<std::vector<int64_t>*>(context)->push_back(wall);
 }
 
-} // namespace
-
-int main()
+int Measure(const std::string& tail)
 {
     DataStore store;
     if (!store.OpenDatabaseFile(L":memory:"))
@@ -63,9 +65,24 @@ int main()
             errors.push_back(std::fabs(error));
             drift = error;
         }
-        std::printf("macro_error_p50_%dms: %.3f ms\n", delay, bench::Percentile(errors, 0.50));
-        std::printf("macro_error_p99_%dms: %.3f ms\n", delay, bench::Percentile(errors, 0.99));
-        std::printf("macro_drift_%dms: %.3f ms\n", delay, drift);
+        std::printf("macro_error_p50_%dms%s: %.3f ms\n", delay, tail.c_str(), bench::Percentile(errors, 0.50));
+        std::printf("macro_error_p99_%dms%s: %.3f ms\n", delay, tail.c_str(), bench::Percentile(errors, 0.99));
+        std::printf("macro_drift_%dms%s: %.3f ms\n", delay, tail.c_str(), drift);
+        std::fflush(stdout);
     }
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    return bench::RunAsRootAndUser([](const std::string& user) {
+        int result = Measure("_idle" + user);
+        {
+            const bench::BusyCores load;
+            result = result ? result : Measure("_loaded" + user);
+        }
+        return result;
+    });
 }
