@@ -148,6 +148,7 @@ std::vector<platform::HidInterfaceInfo> ConfiguredSimulationBackend::Enumerate()
         if (!m_keyboard && m_source) {
             m_keyboard = std::make_shared<platform::SimulatedKeyboard>(
                 SimulatedInterfacesFor(m_source(), m_request.deviceType), m_clock);
+            m_keyboard->KeepLog(false); // nobody reads it here: the log file is the outside view
             if (!m_request.logFile.empty())
                 static_cast<void>(m_keyboard->OpenLogFile(m_request.logFile)); // a log that cannot open is no log
             m_keyboard->Attach(m_request.mode); // plugged in before the program looks

@@ -188,7 +188,8 @@ bool SimulatedKeyboard::Receive(char kind, const std::string& identity, std::spa
                 m_logFile << report.micros << ' ' << kind << ' ' << identity << ' ' << hex << '\n';
                 m_logFile.flush();
             }
-            m_log.push_back(std::move(report));
+            if (m_keepLog)
+                m_log.push_back(std::move(report));
             if (kind != 'G')
                 Decode(kind, data);
             return true;
@@ -546,6 +547,14 @@ void SimulatedKeyboard::ClearLog()
 {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+}
+
+void SimulatedKeyboard::KeepLog(bool keep)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepLog = keep;
+    if (!keep)
+        m_log.clear();
 }
 
 bool SimulatedKeyboard::OpenLogFile(const std::string& path)

@@ -128,6 +128,10 @@ public:
 
     std::vector<SimulatedReport> Log() const;
     void ClearLog();
+    // Whether every received report is also kept in memory for Log() (the default). A program
+    // left running on the simulator keeps none: at a colour stream's rate the log would grow
+    // by megabytes a minute, and the log file is its outside view.
+    void KeepLog(bool keep);
     // Appends one line per received report: "<micros> <F|G|O> <identity> <hex>".
     bool OpenLogFile(const std::string& path);
 
@@ -185,6 +189,7 @@ private:
     ReportFault m_fault;
     int m_detachAfter = -1;
     std::vector<SimulatedReport> m_log;
+    bool m_keepLog = true;
     std::ofstream m_logFile;
 };
 

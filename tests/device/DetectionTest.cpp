@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "SimRig.h"
 #include "device/Detection.h"
 #include "device/SimulatedDevice.h"
 #include "devicedesc/ProductConfig.h"
 #include "platform/text/TextCodec.h"
+#include "support/TestEnvironment.h"
 
 using keystead::devicedesc::DeviceEntry;
 using keystead::devicedesc::LoadProductConfig;
@@ -236,10 +241,15 @@ TEST(Detection, SimulatedInterfacesFollowTheRegistrations)
     EXPECT_EQ(familyB[0].Identity(), "HID#VID_1209&PID_5B01&MI_02");
 }
 
+// The program's simulated keyboard as KEYSTEAD_DEVICE asks for it: plugged in by the requested
+// connection, every report in the log file and none kept in memory (a program left running for
+// hours would otherwise grow by every report of its colour stream).
 TEST(Detection, ConfiguredSimulationDetectsTheRequestedMode)
 {
     platform::ManualClock clock;
-    auto owned = std::make_unique<ConfiguredSimulationBackend>(SimulationRequest{201, 1, ""}, clock);
+    testenv::TempFolder folder;
+    const std::string logFile = folder / "device.log";
+    auto owned = std::make_unique<ConfiguredSimulationBackend>(SimulationRequest{201, 1, logFile}, clock);
     ConfiguredSimulationBackend* backend = owned.get();
     DeviceLink link(std::move(owned), clock);
     backend->SetRegistrationSource([&] { return link.RegisteredInterfaces(); });
@@ -255,6 +265,12 @@ TEST(Detection, ConfiguredSimulationDetectsTheRequestedMode)
     ASSERT_TRUE(backend->Keyboard());
     EXPECT_TRUE(backend->Keyboard()->IsAttached(1));
     EXPECT_FALSE(backend->Keyboard()->IsAttached(0));
+    const std::vector<std::uint8_t> report(65, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(backend->Keyboard()->Write("HID#VID_1209&PID_4B02&MI_02", report), 65);
+    const std::string logged = testenv::ReadFile(logFile).value_or("");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 3) << logged;
+    EXPECT_TRUE(backend->Keyboard()->Log().empty());
 }
 
 // The shipped product configuration, read by the program's own reader into the link, and the
