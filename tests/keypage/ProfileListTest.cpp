@@ -4,6 +4,7 @@
 
 #include "keycodes/KeyFunction.h"
 #include "lumo/MessageLoop.h"
+#include "platform/text/TextCodec.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -236,6 +237,28 @@ TEST_F(ProfileListTest, HostileOrUnreadableImportsSayWhyAndChangeNothing)
     }
     EXPECT_EQ(rig.host.shown[0].caption, L"Import profile");
     EXPECT_EQ(rig.host.shown[1].message, GetLanguageText(169)) << "more than can be imported";
+}
+
+// The page's own layout decides what an import may assign: an item for a key it lacks (A with
+// bits above the key table's 16) is left out and counted, and the question before a key that
+// starts a program names the key as the layout does; declined, only the plain key comes in.
+TEST_F(ProfileListTest, ImportsFollowThePagesLayout)
+{
+    const std::string shared = rig.dir / "Shared.xml";
+    testenv::WriteFile(shared, "<profile><keyitems>"
+                               "<item key_code='65540' macro_type='2' macro_value='5'/>"
+                               "<item key_code='" + std::to_string(kEsc) + "' macro_type='8' macro_value='1' data_desc='sh' data_param='/bin/sh'/>"
+                               "<item key_code='" + std::to_string(kKeyB) + "' macro_type='2' macro_value='6'/>"
+                               "</keyitems></profile>");
+    Answer(shared + "\n");
+    rig.host.answer = 2;
+    rig.ClickButton(KeyPage::kImportProfile);
+    ASSERT_EQ(rig.host.shown.size(), 2u);
+    EXPECT_NE(rig.host.shown[0].message.find(L"\nEscape: " + GetLanguageText(210) + L": /bin/sh\n"), std::wstring::npos)
+        << platform::ToUtf8(rig.host.shown[0].message);
+    EXPECT_EQ(rig.host.shown[1].message, L"1" + GetLanguageText(173).substr(2));
+    EXPECT_EQ(rig.List().GetItemText(rig.List().GetCurSel()), L"Shared");
+    EXPECT_EQ(rig.HeldBack(), (std::set<uint16_t>{kKeyB}));
 }
 
 TEST_F(ProfileListTest, ExportWithoutSelectionOrChooserTellsTheUser)
