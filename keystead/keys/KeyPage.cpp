@@ -348,6 +348,10 @@ void KeyPage::ShowKeyAssignments()
 
 bool KeyPage::SwitchProfile(int profileId) { return m_parts && m_parts->profiles.SelectProfile(profileId); }
 
+profiles::ProfileManager* KeyPage::Profiles() { return m_parts ? &m_parts->profiles : nullptr; }
+
+KeyAssignments* KeyPage::Assignments() { return m_parts ? &m_parts->keys : nullptr; }
+
 bool KeyPage::ExportMacro() { return m_parts && m_parts->dialogs.ExportMacro(); }
 
 bool KeyPage::ImportMacro() { return m_parts && m_parts->dialogs.ImportMacro(); }

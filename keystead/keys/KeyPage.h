@@ -104,6 +104,10 @@ public:
     // a chosen file's macro appended to that list. Each says what went wrong.
     bool ExportMacro();
     bool ImportMacro();
+    // The profile list's rules and the key assignments (null before Create), for the program's
+    // remote commands, which act as the page's buttons do.
+    profiles::ProfileManager* Profiles();
+    KeyAssignments* Assignments();
     int CurrentProfileId() const;
     int CurrentLayer() const;
     int SelectedKey() const { return m_selectedKey; }

@@ -369,6 +369,19 @@ void LightingPage::LoadLightModes()
         ShowView(m_editor->View());
 }
 
+bool LightingPage::ShowMode(int mode)
+{
+    if (!m_editor || !m_container || m_list->FindItemData(long(mode)) < 0)
+        return false;
+    const auto view = m_editor->ShowLightMode(mode);
+    if (!view)
+        return false;
+    m_list->SetCurSel(m_list->FindItemData(long(mode)));
+    ShowView(*view);
+    m_music->OnChosen(*view);
+    return true;
+}
+
 void LightingPage::ShowView(const LightModeView& v)
 {
     m_syncing = true;

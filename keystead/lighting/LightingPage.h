@@ -78,6 +78,11 @@ public:
     void OnSelected() override;
     void Reload() override;
 
+    // Shows a mode as choosing it in the list does, without sending it (the caller queues the
+    // upload); also the current mode again after its stored row changed. False when the list
+    // does not offer the mode.
+    bool ShowMode(int mode);
+
     Lumo::KeyboardCtrl* Picture() const { return m_picture; }
     Lumo::MControl* Control(Lumo::UINT id) const;
 

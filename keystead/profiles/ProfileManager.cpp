@@ -128,6 +128,53 @@ void ProfileManager::DeleteProfileItem()
     m_host.QueueProfileUpload();
 }
 
+int ProfileManager::AddNamedProfile(const std::wstring& name)
+{
+    if (m_list.GetItemCount() >= kMaxProfiles)
+        return 0;
+    ProfileData p;
+    p.name = name;
+    const int id = m_store.AddProfile(p);
+    if (id > 0)
+        m_list.AddString(name, id, kNoImage);
+    return id > 0 ? id : 0;
+}
+
+bool ProfileManager::RenameProfileTo(int id, const std::wstring& name)
+{
+    if (!m_store.RenameProfile(id, name))
+        return false;
+    for (int i = 0; i < m_list.GetItemCount(); ++i)
+        if (static_cast<int>(m_list.GetItemData(i)) == id)
+            m_list.ModifyItemString(i, name);
+    return true;
+}
+
+bool ProfileManager::RemoveProfile(int id)
+{
+    int index = -1;
+    for (int i = 0; i < m_list.GetItemCount() && index < 0; ++i)
+        if (static_cast<int>(m_list.GetItemData(i)) == id)
+            index = i;
+    if (index < 0 || m_list.GetItemCount() <= 1 || !m_store.DeleteProfile(id))
+        return false;
+    const bool current = id == m_session.ProfileId();
+    const int selected = m_list.GetCurSel();
+    m_list.DeleteItem(index);
+    if (!current) { // the list keeps showing the profile it showed
+        if (selected > index)
+            m_list.SetCurSel(selected - 1);
+        return true;
+    }
+    m_list.SetCurSel(index > 0 ? index - 1 : 0);
+    m_session.SetProfileId(static_cast<int>(m_list.GetItemData(m_list.GetCurSel())));
+    m_host.ShowProfileKeys();
+    m_host.QueueProfileUpload();
+    return true;
+}
+
+int ProfileManager::ProfileCount() const { return m_list.GetItemCount(); }
+
 void ProfileManager::ShowProfileLimit()
 {
     m_host.ShowMessageBox(GetLanguageText(kProfileLimitText), GetLanguageText(kProfileStemText), MessageStyle::OneButton);

@@ -49,6 +49,15 @@ public:
     // profiles); false when the list holds no such profile.
     bool SelectProfile(int id);
 
+    // For other programs (no prompts; the caller has checked the name): a new profile of that
+    // name appended to the list, not made current (its id; 0 when the store refused it); a
+    // profile renamed in store and list; a profile removed as the delete button removes the
+    // selected one (false for the last profile or one the list does not hold).
+    int AddNamedProfile(const std::wstring& name);
+    bool RenameProfileTo(int id, const std::wstring& name);
+    bool RemoveProfile(int id);
+    int ProfileCount() const;
+
     // Appends a profile made elsewhere (an import), selects it, marks it active and activates it.
     void AddImportedProfile(const std::wstring& name, int id);
 

@@ -211,6 +211,9 @@ void DeviceSession::ShowDevicePages(bool show)
         m_layout.pageFlags = kFamilyPageFlags;
     }
     m_window.RunOnUiThread([this, show, deviceType, mode] { m_window.ShowDevicePages(show, deviceType, mode); });
+    std::lock_guard lock(m_listenerLock);
+    if (m_connectionListener)
+        m_connectionListener(show);
 }
 
 // At start: the model picked last, when the product configuration still lists it.

@@ -60,6 +60,13 @@ public:
     void RequestLightingMode() { m_worker->RequestLightingMode(); }
     // Family A's custom colour slot, sent at once from the window's thread.
     void SelectCustomLighting(int mode, int slot);
+    // Told (on the worker's thread) whenever the device pages are shown or hidden: a keyboard
+    // was found or went.
+    void SetConnectionListener(std::function<void(bool connected)> listener)
+    {
+        std::lock_guard lock(m_listenerLock);
+        m_connectionListener = std::move(listener);
+    }
     // The lighting page that answers the worker's questions about it (null: none yet).
     void SetLightingPage(const LightingPageState* page) { m_lighting = page; }
     std::deque<int> QueuedTasks() const { return m_queues.Tasks(); }
@@ -129,6 +136,8 @@ private:
     mutable std::mutex m_layoutLock; // the layout, read by the worker
     devicedesc::DeviceLayout m_layout;
     std::function<void()> m_refreshKeyTable;
+    std::mutex m_listenerLock; // the listener, called on the worker's thread
+    std::function<void(bool)> m_connectionListener;
     lighting::LiveLighting* m_live = nullptr;
     std::atomic<const LightingPageState*> m_lighting{nullptr};
 };

@@ -513,7 +513,13 @@ void KeyboardDlg::OpenWebsite()
         platform::GetSystemShell().Open(m_session->Config().software.websiteUrl);
 }
 
-void KeyboardDlg::ShowWaitDialog() { m_wait->Show(this); }
+void KeyboardDlg::ShowWaitDialog()
+{
+    if (!m_quietUploads)
+        m_wait->Show(this);
+}
+
+int KeyboardDlg::LastFirmwareVersion() const { return m_updates ? m_updates->LastFirmwareVersion() : -1; }
 
 void KeyboardDlg::UploadProfile()
 {

@@ -91,8 +91,13 @@ public:
     // The close button: asks once for the close behaviour, then hides to the tray (where
     // none runs: minimises) or runs the exit routine.
     void OnCloseButton();
-    // Runs the wait indicator of an upload modally; the worker ends it.
+    // Runs the wait indicator of an upload modally; the worker ends it. Not while quiet: a
+    // command of another program waits for nobody.
     void ShowWaitDialog();
+    void SetQuietUploads(bool quiet) { m_quietUploads = quiet; }
+    bool Exiting() const { return m_exiting; }
+    // The keyboard's firmware version as last read (-1: none); any thread.
+    int LastFirmwareVersion() const;
     // Queues the upload of the current profile's key assignments to the keyboard and waits for it.
     void UploadProfile();
 
@@ -182,6 +187,7 @@ private:
     std::deque<std::function<void()>> m_work;
     int m_exitCode = 1;
     bool m_exiting = false;
+    bool m_quietUploads = false;
     int m_exitWaits = 0;
     bool m_painted = false;
 };

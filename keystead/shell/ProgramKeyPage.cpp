@@ -87,7 +87,12 @@ int ProgramKeyPage::RunModal(Lumo::MDialog& dialog)
     return dialog.ShowModal();
 }
 
-void ProgramKeyPage::RefreshKeyTable(int, const std::vector<KeyMacroData>&) { m_softKeys.RefreshKeyTable(); }
+void ProgramKeyPage::RefreshKeyTable(int profile, const std::vector<KeyMacroData>&)
+{
+    m_softKeys.RefreshKeyTable();
+    if (m_keyTableListener)
+        m_keyTableListener(profile);
+}
 
 void ProgramKeyPage::ExportMacro()
 {

@@ -45,6 +45,10 @@ public:
     void MacrosChanged();
     // A key's profile switch: the profile becomes current as if chosen in the list.
     void SwitchProfile(int profileId);
+    keys::KeyPage* Page() const { return m_page; }
+    // Told each time a profile's key table goes to the software key execution (an activation or
+    // a changed assignment); on the window's thread.
+    void SetKeyTableListener(std::function<void(int profile)> listener) { m_keyTableListener = std::move(listener); }
 
 private:
     // KeyPageHost
@@ -62,6 +66,7 @@ private:
     UploadFunction m_uploadProfile;
     std::unique_ptr<platform::FileDialog> m_files;
     keys::KeyPage* m_page = nullptr;
+    std::function<void(int)> m_keyTableListener;
 };
 
 } // namespace keystead::shell

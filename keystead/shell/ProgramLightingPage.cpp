@@ -26,6 +26,28 @@ void ProgramLightingPage::Reload()
     LoadLightModes();
 }
 
+bool ProgramLightingPage::OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam)
+{
+    const store::LightData before = StoredCurrent();
+    const bool taken = LightingPage::OnControlMessage(id, code, wParam, lParam);
+    if (taken && m_changeListener) {
+        const store::LightData after = StoredCurrent();
+        if (after.mode != before.mode || after.brightness != before.brightness || after.speed != before.speed ||
+            after.direction != before.direction || after.colorful != before.colorful ||
+            after.colorindex != before.colorindex || after.color_value != before.color_value)
+            m_changeListener();
+    }
+    return taken;
+}
+
+store::LightData ProgramLightingPage::StoredCurrent() const
+{
+    store::LightData light;
+    if (m_editor)
+        m_editor->Current(light);
+    return light;
+}
+
 int ProgramLightingPage::CurrentLightMode() const { return m_editor ? m_editor->SharedMode() : 0; }
 
 int ProgramLightingPage::CurrentLightOption() const { return m_editor ? m_editor->SharedSlot() : 0; }

@@ -3,6 +3,7 @@
 #include "lighting/LightingPage.h"
 #include "shell/LightingPageState.h"
 
+#include <functional>
 #include <memory>
 
 // The lighting page as the running program has it: its modes on the device session's store
@@ -23,11 +24,18 @@ public:
     // window's device session exists: at start and whenever the worker reloads the page.
     void Reload() override;
 
+    bool OnControlMessage(Lumo::UINT id, Lumo::UINT code, Lumo::UINT wParam, Lumo::LPARAM lParam) override;
+    lighting::LightModeEditor* Editor() const { return m_editor.get(); }
+    const devicedesc::DeviceLayout& PageLayout() const { return m_layout; }
+    // Told after the user changed the lighting on the page (on the window's thread).
+    void SetChangeListener(std::function<void()> listener) { m_changeListener = std::move(listener); }
+
     // LightingPageState
     int CurrentLightMode() const override;
     int CurrentLightOption() const override;
 
 private:
+    store::LightData StoredCurrent() const;
     // LightingHost
     void ShowWaitDialog() override;
     void RequestLightingMode() override;
@@ -36,6 +44,7 @@ private:
     KeyboardDlg& m_window;
     devicedesc::DeviceLayout m_layout; // the page's copy; the session's may change on the worker's thread
     std::unique_ptr<lighting::LightModeEditor> m_editor;
+    std::function<void()> m_changeListener;
 };
 
 } // namespace keystead::shell

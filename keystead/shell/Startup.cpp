@@ -1,3 +1,4 @@
+#include "control/BusApi.h"
 #include "keys/KeyPage.h"
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
@@ -13,7 +14,9 @@
 #include "shell/ProgramLightingPage.h"
 #include "shell/ProgramLiveLighting.h"
 #include "shell/ProgramMacroPage.h"
+#include "shell/ProgramControl.h"
 #include "shell/ProgramSoftKeys.h"
+#include "shell/UiLog.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsPage.h"
 #include "shell/StartupSequence.h"
@@ -78,6 +81,12 @@ int KeysteadMain()
     }
     keyPage.Load(ProductConfigPath());
     lightingPage.Reload(); // the default model's modes, before any keyboard is found
+    // Other programs' commands, on the user's session bus; they reach the window through its queue.
+    keystead::shell::ProgramControl control(window, keyPage, lightingPage, softKeys);
+    keystead::control::BusApi bus(control);
+    control.SetEvents(&bus);
+    control.Attach();
+    LogUi(bus.Start() ? "control bus" : "control bus missing");
     window.CenterWindow();
     {
         keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());

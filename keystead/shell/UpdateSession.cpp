@@ -117,7 +117,9 @@ void UpdateSession::EndProcess()
 int UpdateSession::ReadFirmwareVersion()
 {
     int version = -1;
-    return device::GetDeviceLink().ReadFirmwareVersion(version) ? version : -1;
+    version = device::GetDeviceLink().ReadFirmwareVersion(version) ? version : -1;
+    m_firmwareRead = version;
+    return version;
 }
 
 void UpdateSession::CloseAll() { device::GetDeviceLink().CloseAll(); }

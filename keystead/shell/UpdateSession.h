@@ -49,6 +49,8 @@ public:
     void DownloadFailed(update::UpgradeTarget target) override;
     // FirmwareDevice
     int ReadFirmwareVersion() override;
+    // The keyboard's firmware version as last read (-1: not read yet); any thread.
+    int LastFirmwareVersion() const { return m_firmwareRead; }
     void CloseAll() override;
     void RunDetection() override;
     // platform::WindowPoster: the download progress (lParam 0 to 100) of the running download.
@@ -67,6 +69,7 @@ private:
 
     bool Stopping();
     std::unique_ptr<update::UpdateTasks> m_tasks;
+    std::atomic<int> m_firmwareRead{-1};
 };
 
 } // namespace keystead::shell

@@ -19,6 +19,7 @@ FLOORS = [
     ("descriptions and storage", ["devicedesc", "store", "keycodes"]),
     ("device services", ["device", "softkeys", "update"]),
     ("pages", ["keys", "macros", "lighting", "profiles", "settings", "sdk"]),
+    ("remote control", ["control"]),
     ("shell", ["shell"]),
 ]
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
