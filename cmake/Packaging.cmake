@@ -70,10 +70,16 @@ add_custom_command(OUTPUT ${KEYSTEAD_MANPAGE_GZ}
   COMMAND gzip -9nc ${KEYSTEAD_DEBIAN_SOURCE}/keystead.1 > ${KEYSTEAD_MANPAGE_GZ}
   DEPENDS ${KEYSTEAD_DEBIAN_SOURCE}/keystead.1
   VERBATIM)
-add_custom_target(desktop_files ALL DEPENDS ${KEYSTEAD_ICON_FILES} ${KEYSTEAD_CHANGELOG_GZ} ${KEYSTEAD_MANPAGE_GZ})
+set(KEYSTEAD_CTL_MANPAGE_GZ ${KEYSTEAD_PACKAGE_BUILD_DIR}/keystead-ctl.1.gz)
+add_custom_command(OUTPUT ${KEYSTEAD_CTL_MANPAGE_GZ}
+  COMMAND gzip -9nc ${KEYSTEAD_DEBIAN_SOURCE}/keystead-ctl.1 > ${KEYSTEAD_CTL_MANPAGE_GZ}
+  DEPENDS ${KEYSTEAD_DEBIAN_SOURCE}/keystead-ctl.1
+  VERBATIM)
+add_custom_target(desktop_files ALL DEPENDS ${KEYSTEAD_ICON_FILES} ${KEYSTEAD_CHANGELOG_GZ} ${KEYSTEAD_MANPAGE_GZ}
+  ${KEYSTEAD_CTL_MANPAGE_GZ})
 
 # The program folder.
-install(TARGETS keystead keystead-send lumo
+install(TARGETS keystead keystead-send keystead-ctl lumo
         RUNTIME DESTINATION ${KEYSTEAD_INSTALL_DIR}
         LIBRARY DESTINATION ${KEYSTEAD_INSTALL_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/files/config.xml DESTINATION ${KEYSTEAD_INSTALL_DIR})
@@ -87,8 +93,10 @@ endforeach()
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(MAKE_DIRECTORY \"\${bin}\")
-  file(CREATE_LINK ../${KEYSTEAD_INSTALL_DIR}/keystead \"\${bin}/keystead\" SYMBOLIC)
-  message(STATUS \"Installing: \${bin}/keystead -> ../${KEYSTEAD_INSTALL_DIR}/keystead\")")
+  foreach(program keystead keystead-ctl)
+    file(CREATE_LINK ../${KEYSTEAD_INSTALL_DIR}/\${program} \"\${bin}/\${program}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin}/\${program} -> ../${KEYSTEAD_INSTALL_DIR}/\${program}\")
+  endforeach()")
 
 # Desktop integration.
 install(FILES ${KEYSTEAD_DESKTOP_SOURCE}/${KEYSTEAD_APP_ID}.desktop DESTINATION share/applications)
@@ -99,7 +107,10 @@ foreach(size IN LISTS KEYSTEAD_ICON_SIZES)
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${KEYSTEAD_DEBIAN_SOURCE}/copyright ${KEYSTEAD_CHANGELOG_GZ} DESTINATION share/doc/keystead)
-install(FILES ${KEYSTEAD_MANPAGE_GZ} DESTINATION share/man/man1)
+install(FILES ${KEYSTEAD_MANPAGE_GZ} ${KEYSTEAD_CTL_MANPAGE_GZ} DESTINATION share/man/man1)
+# Control by other programs: the session-bus interface and the command line's completion.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/dbus/org.keystead.Keystead1.xml DESTINATION share/dbus-1/interfaces)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/completion/keystead-ctl DESTINATION share/bash-completion/completions)
 
 # Device access: granted by the package itself, so the first start needs no administrator.
 install(FILES ${KEYSTEAD_PACKAGE_BUILD_DIR}/70-keystead.rules DESTINATION ${KEYSTEAD_UDEV_RULES_DIR})

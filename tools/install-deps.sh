@@ -9,7 +9,7 @@ packages=(
   libpulse-dev libkissfft-dev pulseaudio pulseaudio-utils libx11-dev libxext-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest
   fonts-open-sans fonts-liberation2 fonts-noto-cjk
-  ccache dpkg-dev file librsvg2-bin appstream dbus-daemon xdotool xcompmgr optipng
+  ccache dpkg-dev file librsvg2-bin appstream dbus-daemon libglib2.0-bin xdotool xcompmgr optipng
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -26,13 +26,16 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
 [ "$(readlink "$usr/bin/keystead")" = ../lib/keystead/keystead ] || fail "launcher link"
-for f in keystead keystead-send liblumo.so config.xml layouts/k2pro_ansi.xml language/1033.lan \
+[ "$(readlink "$usr/bin/keystead-ctl")" = ../lib/keystead/keystead-ctl ] || fail "keystead-ctl link"
+for f in keystead keystead-send keystead-ctl liblumo.so config.xml layouts/k2pro_ansi.xml language/1033.lan \
          language/2052.lan driver/keystead-driver.sh skins/theme1; do
     [ -e "$usr/lib/keystead/$f" ] || fail "program folder lacks $f"
 done
 for f in share/applications/org.keystead.Keystead.desktop share/metainfo/org.keystead.Keystead.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.keystead.Keystead.svg share/icons/hicolor/48x48/apps/org.keystead.Keystead.png \
-         share/doc/keystead/copyright share/man/man1/keystead.1.gz lib/modules-load.d/keystead-uinput.conf; do
+         share/doc/keystead/copyright share/man/man1/keystead.1.gz lib/modules-load.d/keystead-uinput.conf \
+         share/man/man1/keystead-ctl.1.gz share/dbus-1/interfaces/org.keystead.Keystead1.xml \
+         share/bash-completion/completions/keystead-ctl; do
     [ -s "$usr/$f" ] || fail "missing $f"
 done
 if command -v appstreamcli >/dev/null; then
@@ -49,6 +52,12 @@ grep -q '@VID@' "$rules" && fail "rules: template left unfilled"
 # The installed program, started through its launcher.
 [ "$("$usr/bin/keystead" --version)" = "Keystead $version" ] || fail "--version"
 "$usr/bin/keystead" --help | grep -q '^Usage: keystead' || fail "--help"
+
+# Without a running program the command line says so in one line, with its own exit code.
+"$usr/bin/keystead-ctl" --help | grep -q '^usage: keystead-ctl' || fail "keystead-ctl --help"
+ctl_exit=0
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$usr/bin/keystead-ctl" status 2>/dev/null || ctl_exit=$?
+[ "$ctl_exit" = 3 ] || fail "keystead-ctl status without a program: exit $ctl_exit"
 
 # A fresh user: the program starts from the installed folder and ends on the exit request.
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
