@@ -106,6 +106,7 @@ void ProgramControl::Attach()
     if (DeviceSession* session = m_window.Session())
         session->SetConnectionListener([this](bool connected) { OnConnection(connected); });
     OnConnection(m_window.State().KeyboardConnected()); // a keyboard found before we listened
+    m_lastProfile = m_window.State().ProfileId();
 }
 
 control::Status ProgramControl::CurrentStatus() const

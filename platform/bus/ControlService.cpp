@@ -15,7 +15,8 @@ constexpr const char* kUnanswered = "org.freedesktop.DBus.Error.Failed";
 // One call on its way: answered once; a call dropped unanswered fails rather than hang its caller.
 class InvocationCall : public BusCall {
 public:
-    explicit InvocationCall(GDBusMethodInvocation* invocation) : m_invocation(invocation) { g_object_ref(m_invocation); }
+    // The method handler hands the invocation over; answering gives it back to GDBus.
+    explicit InvocationCall(GDBusMethodInvocation* invocation) : m_invocation(invocation) {}
     ~InvocationCall() override
     {
         Fail(kUnanswered, "the call was not answered");
@@ -208,6 +209,7 @@ private:
             return;
         if (m_registration)
             g_dbus_connection_unregister_object(connection, m_registration);
+        g_dbus_connection_flush_sync(connection, nullptr, nullptr); // answers given just before (Quit) leave
         g_dbus_connection_close_sync(connection, nullptr, nullptr);
         g_object_unref(connection);
     }
