@@ -3,6 +3,7 @@
 // bad arguments are refused with named errors and store nothing; the signals reach a monitor;
 // many clients at once leave the program whole.
 #include "desktop/SessionBus.h"
+#include "device/FeatureCommands.h"
 #include "platform/sim/SimulatedFilterDevice.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
 #include "store/DataStore.h"
@@ -24,6 +25,9 @@ constexpr const char* kDevice = "Control Board";
 constexpr const char* kName = "org.keystead.Keystead1";
 constexpr const char* kPath = "/org/keystead/Keystead1";
 constexpr int kF1 = 0x3A, kUsageA = 0x04;
+
+// The default model takes its levels as family B sends them: one less than stored.
+int Sent(int level) { return keystead::device::ReduceLevel(level); }
 
 std::string ShippedModels()
 {
@@ -219,7 +223,7 @@ TEST_F(ControlProgramTest, EveryCommandReachesTheKeyboardTheFilterAndTheStore)
     EXPECT_NE(r.out.find("breathing\tBreathing\tbrightness 1-4, speed 1-4, option 0-7"), std::string::npos) << r.out;
     r = Ctl({"lighting", "set", "breathing", "--brightness", "2", "--speed", "3"});
     ASSERT_EQ(r.exit, 0) << r.err;
-    KeyboardShows([](const Keyboard& k) { return k.mode == 2 && k.brightness == 2 && k.speed == 3; });
+    KeyboardShows([](const Keyboard& k) { return k.mode == 2 && k.brightness == Sent(2) && k.speed == Sent(3); });
     ASSERT_EQ(Ctl({"lighting", "set", "static", "--colour", "#00ff00"}).exit, 0);
     KeyboardShows([](const Keyboard& k) { return k.mode == 4 && k.colour == 0x00FF00; });
     r = Ctl({"lighting", "get", "--json"});
@@ -228,7 +232,7 @@ TEST_F(ControlProgramTest, EveryCommandReachesTheKeyboardTheFilterAndTheStore)
     r = RunTool({"gdbus", "call", "--session", "--dest", kName, "--object-path", kPath, "--method",
                  std::string(kName) + ".SetLighting", "wave", "{'brightness': <4>, 'speed': <1>}"}, m_scratch);
     ASSERT_EQ(r.exit, 0) << r.err;
-    KeyboardShows([](const Keyboard& k) { return k.mode == 1 && k.brightness == 4 && k.speed == 1; });
+    KeyboardShows([](const Keyboard& k) { return k.mode == 1 && k.brightness == Sent(4) && k.speed == Sent(1); });
     r = RunTool({"gdbus", "call", "--session", "--dest", kName, "--object-path", kPath, "--method",
                  std::string(kName) + ".ListProfiles"}, m_scratch);
     EXPECT_NE(r.out.find("'Gaming', true"), std::string::npos) << r.out;
@@ -297,7 +301,7 @@ TEST_F(ControlProgramTest, BadArgumentsAreRefusedWithNamedErrorsAndStoreNothing)
 {
     const pid_t pid = StartConnected();
     ASSERT_EQ(Ctl({"lighting", "set", "breathing", "--brightness", "3"}).exit, 0);
-    KeyboardShows([](const Keyboard& k) { return k.mode == 2 && k.brightness == 3; });
+    KeyboardShows([](const Keyboard& k) { return k.mode == 2 && k.brightness == Sent(3); });
     const std::string before = Ctl({"--json", "lighting", "get"}).out;
     const std::string profilesBefore = Ctl({"profile", "list"}).out;
 
@@ -474,7 +478,7 @@ TEST_F(ControlProgramTest, ParallelClientsLeaveTheLastCallInEffect)
              light);
         ASSERT_EQ(profile.error + light.error, "");
     }
-    KeyboardShows([](const Keyboard& k) { return k.mode == 2 && k.brightness == 1 + 19 % 4 && k.speed == 1 + 19 % 3; });
+    KeyboardShows([](const Keyboard& k) { return k.mode == 2 && k.brightness == Sent(1 + 19 % 4) && k.speed == Sent(1 + 19 % 3); });
     EXPECT_NE(Ctl({"status"}).out.find("active profile: Gaming"), std::string::npos);
 
     // Nothing injected stays down: the last keyboard report releases every key.

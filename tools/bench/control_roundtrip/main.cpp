@@ -8,6 +8,7 @@
 //   reached the keyboard. Each call starts from an idle program, as a shortcut does: 60 calls,
 //   150 ms apart.
 // Figures in milliseconds, p50 and p99.
+#include "device/FeatureCommands.h"
 #include "platform/sim/SimulatedKeyboardControl.h"
 
 #include <gio/gio.h>
@@ -158,7 +159,7 @@ int main()
             const auto start = Clock::now();
             if (!Call(bus, "SetLighting", g_variant_new_parsed("('breathing', {'brightness': <%i>})", brightness)))
                 result = 1;
-            while (KeyboardBrightness() != brightness && Clock::now() - start < 10s)
+            while (KeyboardBrightness() != keystead::device::ReduceLevel(brightness) && Clock::now() - start < 10s)
                 std::this_thread::sleep_for(500us);
             lighting.push_back(Ms(Clock::now() - start));
             std::this_thread::sleep_for(150ms);
