@@ -84,10 +84,9 @@ ProgramControl::ProgramControl(KeyboardDlg& window, ProgramKeyPage& keyPage, Pro
 
 ProgramControl::~ProgramControl()
 {
+    Detach();
     m_keyPage.SetKeyTableListener(nullptr);
     m_lightingPage.SetChangeListener(nullptr);
-    if (DeviceSession* session = m_window.Session())
-        session->SetConnectionListener(nullptr);
 }
 
 void ProgramControl::OnWindow(std::function<void()> work, std::function<void(const Outcome&)> refuse)
@@ -107,6 +106,13 @@ void ProgramControl::Attach()
         session->SetConnectionListener([this](bool connected) { OnConnection(connected); });
     OnConnection(m_window.State().KeyboardConnected()); // a keyboard found before we listened
     m_lastProfile = m_window.State().ProfileId();
+}
+
+void ProgramControl::Detach()
+{
+    if (DeviceSession* session = m_window.Session())
+        session->SetConnectionListener(nullptr); // waits for a call in progress on the worker
+    m_events = nullptr;
 }
 
 control::Status ProgramControl::CurrentStatus() const

@@ -25,8 +25,10 @@ public:
 
     // Where changes are told (null: nowhere). Set before the window runs.
     void SetEvents(control::Events* events) { m_events = events; }
-    // Once the window exists: the keyboard's comings and goings are told too.
+    // Once the window exists: the keyboard's comings and goings are told too. Detach before the
+    // events go: once it returns, no thread tells them anything.
     void Attach();
+    void Detach();
 
     control::Status CurrentStatus() const override;
     void ListProfiles(control::Reply<std::vector<control::ProfileEntry>> reply) override;

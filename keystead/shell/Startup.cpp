@@ -92,6 +92,7 @@ int KeysteadMain()
         keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());
         window.ShowModal(Lumo::SW_SHOW);
     }
+    control.Detach(); // before the bus service goes
     liveLighting.Detach();
     softKeys.ShutDown();
     return window.ExitCode();
