@@ -3,6 +3,7 @@
 #include "base/ProfileNames.h"
 #include "device/WorkerQueues.h"
 #include "lighting/LightModeEditor.h"
+#include "lumo/DListBox.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -10,6 +11,8 @@
 namespace Func = keystead::lighting::Func;
 
 namespace keystead::control {
+
+const size_t kMaxNameLength = Lumo::DListBox::kRenameLimit;
 
 namespace {
 

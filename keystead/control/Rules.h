@@ -15,9 +15,10 @@ class WorkerQueues;
 namespace keystead::control {
 
 inline constexpr int kMaxProfiles = 200;
-inline constexpr size_t kMaxNameLength = 64; // characters
+// As many characters as the profile list's in-place editor takes.
+extern const size_t kMaxNameLength;
 
-// A profile name for a new or renamed profile: not empty, at most 64 characters, no control
+// A profile name for a new or renamed profile: not empty, at most kMaxNameLength characters, no control
 // characters, no blocked word, and no other profile of that name (`others`: the names of the
 // other profiles as stored and as shown).
 Outcome CheckProfileName(const std::wstring& name, const std::vector<std::wstring>& others);

@@ -273,7 +273,12 @@ void ProgramControl::ImportProfile(std::wstring path, Reply<int> reply)
             return reply(o, 0);
         if (profiles->ProfileCount() >= control::kMaxProfiles)
             return reply(Refused(Failure::LimitReached, L"200 profiles are kept already; delete one first"), 0);
-        const profiles::ProfileImport result = profiles::ImportProfile(m_softKeys.Store(), path);
+        profiles::ModelKeys keys;
+        for (const devicedesc::LayoutKey& k : m_lightingPage.PageLayout().keys)
+            keys[k.code] = k.name;
+        // No one is asked here: keys that would start a program, open an address or type a text
+        // stay out of a file another program imports.
+        const profiles::ProfileImport result = profiles::ImportProfile(m_softKeys.Store(), path, keys);
         if (Outcome o = ImportRefusal(result.status, L"profile"); !o.Ok())
             return reply(o, 0);
         m_window.ReloadPage(kMacrosPage); // the profile's macros came with it

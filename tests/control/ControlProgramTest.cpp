@@ -323,8 +323,8 @@ TEST_F(ControlProgramTest, BadArgumentsAreRefusedWithNamedErrorsAndStoreNothing)
         {"SetAllKeys", g_variant_new_parsed("(uint32 0x1000000,)"), "InvalidArgument"},
         {"CreateProfile", g_variant_new_parsed("('',)"), "InvalidArgument"},
         {"CreateProfile", g_variant_new_parsed("('Profile 1',)"), "InvalidArgument"},
-        {"CreateProfile", g_variant_new("(s)", std::string(65, 'x').c_str()), "InvalidArgument"},
-        {"CreateProfile", g_variant_new_parsed("('My Bitch Profile',)"), "InvalidArgument"},
+        {"CreateProfile", g_variant_new("(s)", std::string(11, 'x').c_str()), "InvalidArgument"},
+        {"CreateProfile", g_variant_new_parsed("('My BITCH',)"), "InvalidArgument"},
         {"RenameProfile", g_variant_new_parsed("('Profile 1', '混蛋')"), "InvalidArgument"},
         {"RenameProfile", g_variant_new_parsed("('Nobody', 'New')"), "NotFound"},
         {"ActivateProfile", g_variant_new_parsed("('Nobody',)"), "NotFound"},
@@ -364,7 +364,7 @@ TEST_F(ControlProgramTest, BadArgumentsAreRefusedWithNamedErrorsAndStoreNothing)
         ASSERT_EQ(reply.error, "") << n << " " << reply.message;
     }
     BusReply full;
-    Call(m_client, "CreateProfile", g_variant_new_parsed("('One too many',)"), full);
+    Call(m_client, "CreateProfile", g_variant_new_parsed("('Extra',)"), full);
     EXPECT_EQ(full.error, error + "LimitReached");
     const std::string file = m_scratch / "p.xml";
     ASSERT_EQ(Ctl({"profile", "export", "Profile 1", file}).exit, 0);

@@ -81,10 +81,10 @@ TEST(ProfileRules, NamesAndReferences)
 {
     const std::vector<std::wstring> others = {L"Gaming", L"Profile 1"};
     EXPECT_TRUE(CheckProfileName(L"Work", others).Ok());
-    for (const std::wstring& bad : {std::wstring(), std::wstring(L"   "), std::wstring(65, L'x'), std::wstring(L"a\nb"),
-                                    std::wstring(L"My SHIT profile"), std::wstring(L"Gaming")})
+    for (const std::wstring& bad : {std::wstring(), std::wstring(L"   "), std::wstring(11, L'x'), std::wstring(L"a\nb"),
+                                    std::wstring(L"My SHIT"), std::wstring(L"Gaming")})
         EXPECT_EQ(CheckProfileName(bad, others).failure, Failure::InvalidArgument) << bad.size();
-    EXPECT_TRUE(CheckProfileName(std::wstring(64, L'x'), others).Ok());
+    EXPECT_TRUE(CheckProfileName(std::wstring(10, L'x'), others).Ok());
 
     const std::vector<std::pair<int, std::wstring>> entries = {{3, L"Gaming"}, {7, L"gaming night"}, {12, L"7"}, {5, L"Work"}, {6, L"WORK"}};
     EXPECT_EQ(FindByReference(L"3", entries), 3);
