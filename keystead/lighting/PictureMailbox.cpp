@@ -27,6 +27,12 @@ void PictureMailbox::Put(KeyColours colours)
         m_painted = true;
         if (m_pending)
             return;
+        if (m_clock.NowMicros() - m_lastRedraw < kRedrawMicros) {
+            // Too soon to draw: the colours wait here, and a later Put (the next cycle's) takes
+            // them over, without waking the user-interface thread now.
+            m_painted = false;
+            return;
+        }
         m_pending = true;
         post = m_post;
     }

@@ -44,7 +44,8 @@ struct MailboxRig {
 } // namespace
 
 // Colours come every worker cycle (about 16.7 ms); the picture is drawn at most every 30 ms,
-// and what came in between is drawn by the next hand-over even when the colours stay.
+// the user-interface thread is not woken sooner, and what came in between is drawn by the
+// next hand-over even when the colours stay.
 TEST(PictureMailbox, DrawsAtMostEvery30msAndNeverLeavesTheLastColoursUndrawn)
 {
     MailboxRig m;
@@ -54,7 +55,7 @@ TEST(PictureMailbox, DrawsAtMostEvery30msAndNeverLeavesTheLastColoursUndrawn)
     m.Put(2);
     m.Run();
     m.At(33'333);
-    m.Put(2); // the same colours: stored but never drawn, so they go again
+    m.Put(2); // the same colours: they waited undrawn, so they go now
     m.Run();
     m.At(50'000);
     m.Put(2);
@@ -62,7 +63,7 @@ TEST(PictureMailbox, DrawsAtMostEvery30msAndNeverLeavesTheLastColoursUndrawn)
     m.At(66'667);
     m.Put(2); // drawn already: nothing to do
     m.Run();
-    EXPECT_EQ(m.painted, (std::vector<Painted>{{1, true}, {2, false}, {2, true}}));
+    EXPECT_EQ(m.painted, (std::vector<Painted>{{1, true}, {2, true}}));
     EXPECT_TRUE(m.posted.empty());
 
     // The redraws keep 30 ms apart whatever the pace of the colours.
@@ -75,7 +76,7 @@ TEST(PictureMailbox, DrawsAtMostEvery30msAndNeverLeavesTheLastColoursUndrawn)
     std::int64_t draws = 0;
     for (const Painted& p : m.painted)
         draws += p.redraw;
-    EXPECT_EQ(m.painted.size(), 60u);
+    EXPECT_EQ(std::int64_t(m.painted.size()), draws) << "no hand-over that does not draw";
     EXPECT_GE(draws, 28);
     EXPECT_LE(draws, 31);
 }
