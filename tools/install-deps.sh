@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   fonts-open-sans fonts-liberation2 fonts-noto-cjk
   ccache dpkg-dev file librsvg2-bin appstream dbus-daemon libglib2.0-bin xdotool xcompmgr optipng
+  openbox
 )
 missing=()
 for p in "${packages[@]}"; do

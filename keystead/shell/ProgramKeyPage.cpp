@@ -83,8 +83,11 @@ void ProgramKeyPage::QueueProfileUpload()
 
 int ProgramKeyPage::RunModal(Lumo::MDialog& dialog)
 {
-    LogUi("prompt", dialog.GetWindowTextW());
-    return dialog.ShowModal();
+    const std::wstring name = dialog.GetWindowTextW();
+    LogUi("prompt", name);
+    const int result = dialog.ShowModal();
+    LogUi("closed", name);
+    return result;
 }
 
 void ProgramKeyPage::RefreshKeyTable(int profile, const std::vector<KeyMacroData>&)

@@ -27,11 +27,14 @@ constexpr Lumo::DWORD kStyle =
 constexpr UINT kFirstButton = 33;
 constexpr UINT kSecondButton = 34;
 
-// Runs a prompt modally; the UI log notes it, with what it says when that is given.
+// Runs a prompt modally; the UI log notes it, with what it says when that is given, and its end.
 int RunLogged(Lumo::MDialog& dialog, int show, const std::wstring& message = {})
 {
-    LogUi("prompt", dialog.GetWindowTextW() + (message.empty() ? L"" : L" " + message));
-    return dialog.ShowModal(show);
+    const std::wstring name = dialog.GetWindowTextW();
+    LogUi("prompt", name + (message.empty() ? L"" : L" " + message));
+    const int result = dialog.ShowModal(show);
+    LogUi("closed", name);
+    return result;
 }
 
 // The box grows with a message of many lines (a list in a question), up to a height that fits

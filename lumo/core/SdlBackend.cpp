@@ -13,11 +13,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace Lumo {
 namespace {
@@ -168,10 +171,13 @@ private:
 
 class SdlBackend final : public PlatformBackend {
 public:
+    SdlBackend() : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~SdlBackend() override
     {
         if (m_videoReady)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (m_wakeFd >= 0)
+            ::close(m_wakeFd);
     }
 
     std::unique_ptr<PlatformWindow> CreateWindow(const PlatformWindowParams& p, HWND handle) override
@@ -193,6 +199,8 @@ public:
             return nullptr;
         if (p.clickThrough)
             X11Desktop::SetClickThrough(w);
+        if (!m_display)
+            m_display = X11Desktop::DisplayOf(w);
         // Windows without a handle (tooltips, drag pictures, shadows) take no input.
         if (handle) {
             std::lock_guard lock(m_lock);
@@ -213,6 +221,16 @@ public:
 
     void WaitEvents(int timeoutMs) override
     {
+        if (m_display) {
+            // Not SDL's wait: a wake from another thread would have SDL send an X event to the
+            // window it waits on, which the window thread may be destroying at that moment (the
+            // server refuses the request, and Xlib's default answer ends the process).
+            // Events SDL made by itself (a window shown or hidden) wait in its queue.
+            if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+                X11Desktop::WaitForInput(m_display, m_wakeFd, timeoutMs);
+            DrainWakes();
+            return;
+        }
         if (m_videoReady) {
             // Wake() pushes an event, so an endless wait ends with it: no need to look every so often.
             if (timeoutMs < 0)
@@ -238,6 +256,10 @@ public:
         }
         m_wakeCv.notify_all();
         if (m_videoReady && !m_wakePending.exchange(true)) {
+            if (m_wakeFd >= 0) {
+                const std::uint64_t one = 1;
+                [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+            }
             SDL_Event e{};
             e.type = m_wakeEvent;
             SDL_PushEvent(&e);
@@ -331,12 +353,24 @@ private:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         const char* current = SDL_GetCurrentVideoDriver();
-        m_translucent = visual != 0 && current && std::strcmp(current, "x11") == 0;
+        const bool x11 = current && std::strcmp(current, "x11") == 0;
+        if (x11)
+            X11Desktop::InstallErrorHandler(); // after SDL's, which would end the process
+        m_translucent = visual != 0 && x11;
         m_wakeEvent = SDL_RegisterEvents(1);
         // Text input (and with it the input method) runs only while an edit field edits.
         SDL_StopTextInput();
         m_videoReady = true;
         return true;
+    }
+
+    void DrainWakes()
+    {
+        std::uint64_t count = 0;
+        while (m_wakeFd >= 0 && ::read(m_wakeFd, &count, sizeof count) > 0) {
+        }
+        std::lock_guard lock(m_lock);
+        m_wakeFlag = false;
     }
 
     HWND HandleOf(Uint32 windowId)
@@ -510,6 +544,8 @@ private:
     std::atomic<bool> m_wakePending{false};
     Uint32 m_wakeEvent = 0;
     std::map<Uint32, HWND> m_handles;
+    int m_wakeFd = -1;
+    void* m_display = nullptr; // X11 only; set by the window thread, read only there
 };
 
 std::unique_ptr<PlatformBackend>& BackendSlot()
