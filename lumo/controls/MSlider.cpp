@@ -28,7 +28,9 @@ int MSlider::ThumbOffset() const
     const int free = m_rect.Width() - m_thumbSize.cx;
     if (m_max <= m_min || free <= 0)
         return 0;
-    const long long offset = static_cast<long long>(free) * (m_progress - m_min) / (m_max - m_min);
+    // In long long: a range from INT_MIN to INT_MAX is wider than int.
+    const long long offset = static_cast<long long>(free) * (static_cast<long long>(m_progress) - m_min) /
+                             (static_cast<long long>(m_max) - m_min);
     return int(std::clamp<long long>(offset, 0, free));
 }
 
@@ -98,10 +100,10 @@ void MSlider::SetScale(int scale)
 void MSlider::MoveThumbPos(Point pt)
 {
     const int free = m_rect.Width() - m_thumbSize.cx;
-    int value = m_min;
+    long long span = m_min;
     if (free > 0)
-        value = m_min + int(static_cast<long long>(pt.x - m_rect.left) * (m_max - m_min + 1) / free);
-    value = std::clamp(value, m_min, m_max);
+        span += (static_cast<long long>(pt.x) - m_rect.left) * (static_cast<long long>(m_max) - m_min + 1) / free;
+    const int value = int(std::clamp<long long>(span, m_min, m_max));
     if (value == m_progress)
         return;
     m_progress = value;
@@ -162,7 +164,10 @@ int MSlider::OnControlLButtonDown(UINT, Point pt)
     if (!m_enabled)
         return 0;
     const bool onThumb = m_thumb.PtInRect(pt);
+    const LifeWatch alive = Watch();
     MoveThumbPos(pt);
+    if (!alive)
+        return 1; // the position's handler removed the slider
     if (onThumb || m_thumb.PtInRect(pt))
         SetState(2);
     return 1;
@@ -181,7 +186,7 @@ int MSlider::OnControlScroll(int, UINT flags, Point)
 {
     if (!m_enabled)
         return 0;
-    const int value = std::clamp(m_progress + (flags == 1 ? -1 : 1), m_min, m_max);
+    const int value = int(std::clamp<long long>(static_cast<long long>(m_progress) + (flags == 1 ? -1 : 1), m_min, m_max));
     if (value != m_progress) {
         SetProgress(value);
         SendMessageW(MN_CLICK, 0, 0);

@@ -74,12 +74,12 @@ void MSpinButton::SetLimitLength(int digits)
     UpdateControl(1);
 }
 
-void MSpinButton::Step(int value)
+void MSpinButton::Step(long long value)
 {
-    value = std::clamp(value, m_min, m_max);
-    if (value == m_value)
+    const int within = int(std::clamp<long long>(value, m_min, m_max));
+    if (within == m_value)
         return;
-    m_value = value;
+    m_value = within;
     UpdateControl(1);
     SendMessageW(MN_VALUECHANGED, 0, 0);
 }
@@ -107,7 +107,7 @@ int MSpinButton::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam)
 {
     if ((id == kUpId || id == kDownId) && GetControl(id)) {
         if (code == MN_LBUTTONDOWN && m_enabled)
-            Step(m_value + (id == kUpId ? 1 : -1));
+            Step(static_cast<long long>(m_value) + (id == kUpId ? 1 : -1));
         return 1;
     }
     return MPanel::OnMessage(id, code, wParam, lParam);
@@ -117,7 +117,7 @@ int MSpinButton::OnControlScroll(int, UINT flags, Point)
 {
     if (!m_enabled)
         return 0;
-    Step(m_value + (flags == 1 ? -1 : 1));
+    Step(static_cast<long long>(m_value) + (flags == 1 ? -1 : 1));
     return 1;
 }
 
@@ -125,7 +125,7 @@ int MSpinButton::OnControlKeyDown(UINT key, UINT, UINT flags)
 {
     if (!m_enabled || flags != 0 || (key != kUp && key != kDown))
         return 0;
-    Step(m_value + (key == kUp ? 1 : -1));
+    Step(static_cast<long long>(m_value) + (key == kUp ? 1 : -1));
     return 1;
 }
 
@@ -148,7 +148,8 @@ int CSpinButton::OnControlKeyDown(UINT key, UINT repeat, UINT flags)
             text.clear();
         if (int(text.size()) >= m_limit)
             return 1;
-        Step(std::stoi(text + wchar_t(key)));
+        // The digit appended to the shown number; past the range of int it stops at the range's end.
+        Step(static_cast<long long>(m_value) * 10 + (m_value < 0 ? -1 : 1) * int(key - '0'));
         return 1;
     }
     if (key == kBackspace) {

@@ -44,7 +44,10 @@ int KeyboardCtrl::AddKeyItem(const wchar_t* label, const wchar_t* name, DWORD ke
     key->keyValue = keyValue;
     key->label = label ? label : L"";
     key->name = name ? name : L"";
-    key->rect = rect;
+    // A layout file may place a key anywhere up to the ends of int; the picture moves and
+    // halves key rectangles, which would wrap there. Far beyond any picture, a key stops.
+    const auto bound = [](int v) { return std::clamp(v, -kFarthestKey, kFarthestKey); };
+    key->rect = Rect(bound(rect.left), bound(rect.top), bound(rect.right), bound(rect.bottom));
     if (!iconPath.empty()) {
         key->icon = MRender::LoadImageFromFile(ResolveSkinPath(iconPath));
         if (key->icon) {
@@ -104,8 +107,8 @@ void KeyboardCtrl::SetKeyboardImage(const std::wstring& path)
 
 void KeyboardCtrl::SetWidthAndHeight(int width, int height)
 {
-    m_pictureWidth = width;
-    m_pictureHeight = height;
+    m_pictureWidth = std::clamp(width, -kFarthestKey, kFarthestKey);
+    m_pictureHeight = std::clamp(height, -kFarthestKey, kFarthestKey);
     Place();
 }
 

@@ -1,10 +1,13 @@
 // Slider geometry, pointer and wheel; the colour wheel's radius and angle; wheel
-// notches over nested panels.
+// notches over nested panels; values at the ends of int.
 #include "ControlsTest.h"
 
+#include "lumo/KeyboardCtrl.h"
 #include "lumo/MSlider.h"
+#include "lumo/MSpinButton.h"
 #include "lumo/Palettes.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace Lumo;
@@ -61,6 +64,62 @@ TEST_F(ValueTest, SliderWheelStepsWithinTheRange)
     EXPECT_EQ(s->GetProgress(), 2);
     EXPECT_EQ(Notes(MN_CLICK).size(), 3u);
     EXPECT_TRUE(Notes(MN_POSCHANGED).empty());
+}
+
+// Steps, typed digits, ranges and key rectangles at the ends of int stop there: nothing wraps
+// to the other end, and nothing throws out of a key handler.
+TEST_F(ValueTest, ValuesAtTheEndsOfIntStopThere)
+{
+    auto* spin = Make<CSpinButton>(L"CSpinButton", 9, Rect(20, 20, 140, 50));
+    spin->SetRange(INT_MIN, INT_MAX);
+    spin->SetLimitLength(12);
+    d.GetPaintManager().SetFocusControl(spin);
+    struct Case {
+        int start;
+        UINT key;
+        int value;
+    } cases[] = {{INT_MAX, VK_UP, INT_MAX}, {INT_MIN, VK_DOWN, INT_MIN}, {214748364, '9', INT_MAX},
+                 {-214748364, '9', INT_MIN}, {999999999, '9', INT_MAX}, {12, '3', 123}};
+    for (const auto& c : cases) {
+        spin->SetCurValue(c.start);
+        d.Deliver(WM_KEYDOWN, c.key, 1);
+        EXPECT_EQ(spin->GetCurValue(), c.value) << c.start << " and key " << c.key;
+    }
+    spin->SetCurValue(INT_MAX);
+    Wheel(Point(40, 30), 1);
+    EXPECT_EQ(spin->GetCurValue(), INT_MAX);
+
+    // 236 wide with the default 36-pixel thumb: 200 pixels of travel over the whole of int.
+    auto* slider = Make<MSlider>(L"MSlider", 10, Rect(20, 100, 256, 136));
+    slider->SetMinProgress(INT_MIN);
+    slider->SetMaxProgress(INT_MAX);
+    Click(Point(20 + 200, 110));
+    EXPECT_EQ(slider->GetProgress(), INT_MAX);
+    EXPECT_EQ(slider->GetThumbRect().left, 20 + 200);
+    Wheel(Point(50, 110), 1);
+    EXPECT_EQ(slider->GetProgress(), INT_MAX);
+    Click(Point(20, 110));
+    EXPECT_EQ(slider->GetProgress(), INT_MIN);
+    EXPECT_EQ(slider->GetThumbRect().left, 20);
+
+    auto* level = Make<MLevelCtrl>(L"MLevelCtrl", 11, Rect(20, 160, 220, 180));
+    level->SetRangeValue(INT_MIN, INT_MAX);
+    EXPECT_EQ(level->GetCellCount(), 200 / 6) << "cells of a pixel and their gaps at most";
+    Click(Point(20, 170));
+    EXPECT_EQ(level->GetLevelValue(), INT_MIN);
+
+    // Key rectangles from a layout file at the ends of int: held far out, in order.
+    auto* keyboard = Make<KeyboardCtrl>(L"KeyboardCtrl", 12, Rect(300, 20, 600, 300));
+    keyboard->AddKeyItem(L"far", L"far", 1, Rect(INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX), L"");
+    keyboard->AddKeyItem(L"near", L"near", 2, Rect(INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 10), L"");
+    keyboard->SetWidthAndHeight(INT_MAX, INT_MAX);
+    for (const KEY_INFO* key : keyboard->GetKeyItems()) {
+        EXPECT_LE(key->rect.left, key->rect.right);
+        EXPECT_LE(std::abs(key->rect.left), KeyboardCtrl::kFarthestKey);
+    }
+    Click(Point(400, 100));
+    d.Invalidate();
+    PumpMessages();
 }
 
 TEST_F(ValueTest, ColourWheelTakesPointsWithinItsRadiusByAngle)

@@ -47,6 +47,7 @@ public:
     static constexpr int kOutlineWidth = 2;
     static constexpr int kDragThreshold = 20; // moves up to this far from the last point are ignored
     static constexpr int kMinFrame = 6;       // a selection narrower or lower than this is empty
+    static constexpr int kFarthestKey = 1 << 24; // key rectangles are held within ±this
 
     KeyboardCtrl(MObject* parent, UINT id, Rect rect, int visible = 1);
     ~KeyboardCtrl() override;

@@ -1,6 +1,8 @@
 #pragma once
 #include "lumo/MControlFont.h"
 
+#include <algorithm>
+
 namespace Lumo {
 
 // Horizontal slider: a two-row track image (upper row the filled part, lower row the
@@ -88,7 +90,13 @@ public:
     void SetRangeValue(int min, int max);
     void SetLevelValue(int level);
     int GetLevelValue() const { return m_level; }
-    int GetCellCount() const { return m_max - m_min + 1; }
+    // One cell per value of the range, but no more than fit the control a pixel wide each with
+    // their gaps: a range over the whole of int must not be counted (or drawn) cell by cell.
+    int GetCellCount() const
+    {
+        const long long span = static_cast<long long>(m_max) - m_min + 1;
+        return int(std::min<long long>(span, std::max(1, m_rect.Width() / (kGap + 1))));
+    }
     // Cell i's rectangle; empty outside the range.
     Rect GetCellRect(int i) const;
 

@@ -31,8 +31,9 @@ public:
     int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
 
 protected:
-    // Sets the value and reports it when it changed.
-    void Step(int value);
+    // Sets the value, kept within the range, and reports it when it changed. Wider than int: a
+    // step or a typed digit past either end of int stops at the end, it never wraps.
+    void Step(long long value);
     std::wstring ShownText() const;
     void LayoutButtons();
 
