@@ -90,7 +90,10 @@ int CCheckButton::OnControlLButtonUp(UINT, Point pt)
     const bool inside = m_rect.PtInRect(pt);
     if (inside && m_pressedInside) {
         m_pressedInside = 0;
+        const LifeWatch alive = Watch();
         OnClick();
+        if (!alive)
+            return 1; // the click's handler removed the button
     }
     m_pressedInside = 0;
     SetState(Resting(inside));

@@ -155,8 +155,8 @@ void MEdit::SetControlRect(Rect rect)
 void MEdit::SetControlEnabled(int enabled)
 {
     MControlFont::SetControlEnabled(enabled);
-    if (!enabled)
-        HideEditor();
+    if (!enabled && !HideEditor())
+        return;
     m_state = enabled ? 0 : 3;
 }
 
@@ -193,15 +193,15 @@ int MEdit::XOfIndex(const std::wstring& line, std::size_t index) const
 
 // ---- the editor ----
 
-void MEdit::ShowEditor()
+bool MEdit::ShowEditor()
 {
     if (m_editor.Options().readOnly || !m_enabled)
-        return;
+        return true;
     if (m_manager)
         m_manager->KillTimer(this, kFocusCheckKey);
     if (m_editing) {
         m_focused = 1;
-        return;
+        return true;
     }
     m_editor.SetText(m_title);
     m_editing = 1;
@@ -216,13 +216,13 @@ void MEdit::ShowEditor()
     }
     PlaceCaret();
     UpdateControl(1);
-    Notify(MN_EDITBEGIN);
+    return Notify(MN_EDITBEGIN);
 }
 
-void MEdit::HideEditor()
+bool MEdit::HideEditor()
 {
     if (!m_editing)
-        return;
+        return true;
     if (m_manager) {
         m_manager->KillTimer(this, kFocusCheckKey);
         if (m_manager->GetCurrentCaretObject() == this)
@@ -238,7 +238,7 @@ void MEdit::HideEditor()
     m_scrollX = 0;
     m_firstLine = 0;
     UpdateControl(1);
-    Notify(MN_EDITEND);
+    return Notify(MN_EDITEND);
 }
 
 int MEdit::SetControlFocus(int focus)
@@ -270,16 +270,17 @@ int MEdit::OnControlTimer()
     return 0;
 }
 
-void MEdit::ApplyResult(TextEditor::Result result)
+bool MEdit::ApplyResult(TextEditor::Result result)
 {
     if (result == TextEditor::Result::Ignored)
-        return;
+        return true;
     PlaceCaret();
     UpdateControl(1);
     if (result == TextEditor::Result::Changed) {
         MControlFont::SetControlTitle(m_editor.GetText().c_str());
-        Notify(MN_TEXTCHANGED);
+        return Notify(MN_TEXTCHANGED);
     }
+    return true;
 }
 
 void MEdit::PlaceCaret()
@@ -384,7 +385,8 @@ int MEdit::OnControlLButtonDown(UINT, Point pt)
     if (OnButton(pt)) {
         m_buttonPressed = true;
         m_buttonState = 2;
-        HideEditor();
+        if (!HideEditor())
+            return 1;
         UpdateControl(0);
         Notify(MN_ITEMDOWN);
         return 1;
@@ -396,7 +398,8 @@ int MEdit::OnControlLButtonDown(UINT, Point pt)
         m_selecting = true;
         ApplyResult(TextEditor::Result::Moved);
     } else {
-        ShowEditor();
+        if (!ShowEditor())
+            return 1;
         m_selecting = m_editing != 0;
     }
     Notify(MN_LBUTTONDOWN);
@@ -413,10 +416,8 @@ int MEdit::OnControlLButtonUp(UINT, Point pt)
         m_buttonPressed = false;
         m_buttonState = inside && OnButton(pt) ? 1 : 0;
         UpdateControl(0);
-        if (m_buttonState == 1) {
-            HideEditor();
+        if (m_buttonState == 1 && HideEditor())
             Notify(MN_BUTTONUP);
-        }
         return 1;
     }
     if (!inside) {
@@ -447,8 +448,8 @@ int MEdit::OnControlKeyDown(UINT key, UINT, UINT)
 {
     if (!m_editing) {
         if (key == VK_SPACE && m_focused && m_enabled) {
-            Notify(MN_LBUTTONDOWN);
-            Notify(MN_CLICK);
+            if (Notify(MN_LBUTTONDOWN))
+                Notify(MN_CLICK);
             return 1;
         }
         return 0;
@@ -457,7 +458,8 @@ int MEdit::OnControlKeyDown(UINT key, UINT, UINT)
         return 0;
     const bool ctrl = IsHeld(VK_CONTROL);
     const auto result = m_editor.KeyDown(key, IsHeld(VK_SHIFT), ctrl, m_clipboard ? *m_clipboard : SystemClipboard());
-    ApplyResult(result);
+    if (!ApplyResult(result))
+        return 1;
     if (key == VK_RETURN && !m_editor.Options().multiLine)
         return 0; // Enter in a one-line field is the dialog's
     return 1;

@@ -129,8 +129,11 @@ int MScroll::OnControlLButtonDown(UINT, Point pt)
     if (!thumb.PtInRect(pt)) {
         // A press on the track brings the thumb's middle to the pointer.
         const int free = TrackLength() - ThumbLength();
+        const LifeWatch alive = Watch();
         if (free > 0)
             MoveTo(int(static_cast<long long>(Along(pt) - ThumbLength() / 2) * m_range / free));
+        if (!alive)
+            return 1; // the position's handler removed the bar
         thumb = GetThumbRect();
     }
     m_grab = m_vertical ? pt.y - thumb.top : pt.x - thumb.left;

@@ -209,8 +209,8 @@ void MTabCtrl::RefreshItems()
 void MTabCtrl::ShowPages()
 {
     for (int i = 0; i < GetItemCount(); ++i)
-        if (m_items[i].page)
-            m_items[i].page->SetVisible(i == m_selected ? 1 : 0);
+        if (MControl* page = m_items[i].page)
+            page->SetVisible(i == m_selected ? 1 : 0);
 }
 
 int MTabCtrl::SetSelectItem(int index)
@@ -220,7 +220,10 @@ int MTabCtrl::SetSelectItem(int index)
     m_previous = m_selected;
     m_selected = index;
     m_hover = -1;
+    const LifeWatch alive = Watch();
     SendMessageW(MN_CLICK, UINT(index), 0);
+    if (!alive)
+        return -1; // the handler removed the strip
     ShowPages();
     if (m_animate && m_manager && m_previous >= 0) {
         m_animationStep = 1;

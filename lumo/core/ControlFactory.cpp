@@ -47,6 +47,15 @@ const ControlClass* ControlFactory::Find(const wchar_t* name)
     return nullptr;
 }
 
+std::vector<std::wstring> ControlFactory::Names()
+{
+    std::lock_guard lock(T().lock);
+    std::vector<std::wstring> names;
+    for (const auto& r : T().rows)
+        names.emplace_back(r.name);
+    return names;
+}
+
 std::unique_ptr<MControl> ControlFactory::Create(Site site, MObject* parent, const wchar_t* className, UINT id,
                                                  Rect rect, const wchar_t* title, int visible, int enabled)
 {

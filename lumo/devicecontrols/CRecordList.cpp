@@ -143,13 +143,15 @@ int CRecordList::OnControlLButtonDown(UINT, Point pt)
         m_selected = row;
     }
     const int x = pt.x - m_rect.left;
-    if (row >= 0 && x >= kDelayLeft && x < kDelayRight) {
-        EndEdit(true);
+    // Ending an open edit reports the new delay, whose handler may remove the list.
+    if (!EndEdit(true))
+        return 1;
+    if (row >= 0 && x >= kDelayLeft && x < kDelayRight)
         OpenDelayEditor();
-    } else {
-        EndEdit(true);
-    }
+    const LifeWatch alive = Watch();
     SendMessageW(MN_LBUTTONDOWN, UINT(m_selected), 0);
+    if (!alive)
+        return 1; // the handler removed the list
     if (m_selected != before)
         UpdateControl(1);
     return 1;

@@ -175,9 +175,12 @@ int DListBox::OnControlLButtonDown(UINT, Point pt)
             m_selected = pressed;
     }
     if (pressed >= 0) {
+        const LifeWatch alive = Watch();
         SendMessageW(MN_LBUTTONDOWN, UINT(pressed), 0);
-        if (m_edited >= 0 && m_edited != pressed)
-            EndEdit(true);
+        if (!alive)
+            return 1; // the handler removed the list
+        if (m_edited >= 0 && m_edited != pressed && !EndEdit(true))
+            return 1;
     }
     UpdateControl(1);
     return 1;

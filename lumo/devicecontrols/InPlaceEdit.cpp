@@ -14,7 +14,8 @@ void InPlaceEdit::Open(Rect rect, const std::wstring& text, int limit, bool digi
     SetRect(rect);
     SetVisible(1);
     SetTitle(text.c_str());
-    ShowEditor();
+    if (!ShowEditor())
+        return;
     if (selectAll)
         m_editor.SelectAll();
     UpdateControl(1);
@@ -23,8 +24,8 @@ void InPlaceEdit::Open(Rect rect, const std::wstring& text, int limit, bool digi
 void InPlaceEdit::Close(bool accept)
 {
     m_cancelled = !accept;
-    HideEditor();
-    SetVisible(0);
+    if (HideEditor())
+        SetVisible(0);
 }
 
 int InPlaceEdit::OnControlKeyDown(UINT key, UINT repeat, UINT flags)

@@ -275,8 +275,10 @@ int KeyFuncControl::OnControlLButtonDown(UINT, Point pt)
             m_hovered = EntryAt(pt);
         m_clicked = clicked = m_hovered;
     }
+    const LifeWatch alive = Watch();
     SendMessageW(MN_LBUTTONDOWN, UINT(clicked), 0);
-    UpdateControl(1);
+    if (alive)
+        UpdateControl(1);
     return 1;
 }
 

@@ -163,7 +163,10 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, Point pt)
             value = m_keys[std::size_t(m_selected)]->keyValue;
         m_currentKeyValue = value;
     }
+    const LifeWatch alive = Watch();
     SendMessageW(MN_RCLICK, UINT(m_selected), LPARAM(value));
+    if (!alive)
+        return 1; // the handler removed the picture
     if (m_selected != before)
         Redraw();
     return 1;

@@ -104,8 +104,12 @@ int CRowList::OnControlRButtonUp(UINT, Point pt)
         m_hovered = RowAt(pt);
         m_selected = m_hovered;
     }
-    if (m_rect.PtInRect(pt) && (m_selected >= 0 || !m_rightClickOnRowsOnly))
+    if (m_rect.PtInRect(pt) && (m_selected >= 0 || !m_rightClickOnRowsOnly)) {
+        const LifeWatch alive = Watch();
         SendMessageW(MN_RCLICK, UINT(m_selected), 0);
+        if (!alive)
+            return 1; // the handler removed the list
+    }
     if (m_selected != before)
         UpdateControl(1);
     return 1;
@@ -151,8 +155,10 @@ int CRowList::OnControlScroll(int delta, UINT, Point)
     const int step = kWheelSteps * m_vScroll->GetScrollStep();
     m_vScroll->SetScrollPos(before + (delta > 0 ? -step : step));
     if (m_vScroll->GetScrollPos() != before) {
-        OnScrolled();
-        UpdateControl(1);
+        const LifeWatch alive = Watch();
+        OnScrolled(); // may end an edit, whose handler may remove the list
+        if (alive)
+            UpdateControl(1);
     }
     return 1;
 }
@@ -165,7 +171,10 @@ int CRowList::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam)
         if (code == MN_EDITEND && m_edited >= 0) {
             const int row = m_edited;
             m_edited = -1;
+            const LifeWatch alive = Watch();
             EditEnded(row, !m_editor->WasCancelled(), m_editor->Text());
+            if (!alive)
+                return 0; // the handler of the new text removed the list, and the editor with it
             m_editor->SetVisible(0);
             UpdateControl(1);
         }
@@ -182,8 +191,9 @@ int CRowList::SetControlFocus(int focus)
 {
     // The library focus leaving the list (another control pressed) ends an open edit; the
     // focus passing to the editor itself as it opens does not.
-    if (!focus && m_editor && m_editor->IsOpen() && !(m_manager && m_manager->GetFocusControl() == m_editor))
-        EndEdit(true);
+    if (!focus && m_editor && m_editor->IsOpen() && !(m_manager && m_manager->GetFocusControl() == m_editor) &&
+        !EndEdit(true))
+        return 0;
     return MPanel::SetControlFocus(focus);
 }
 
@@ -201,10 +211,13 @@ void CRowList::OpenEditor(int row, Rect rect, const std::wstring& text, int limi
     m_editor->Open(rect, text, limit, digitsOnly, selectAll);
 }
 
-void CRowList::EndEdit(bool accept)
+bool CRowList::EndEdit(bool accept)
 {
-    if (m_editor && m_editor->IsOpen())
-        m_editor->Close(accept);
+    if (!m_editor || !m_editor->IsOpen())
+        return true;
+    const LifeWatch alive = Watch();
+    m_editor->Close(accept);
+    return alive.Alive();
 }
 
 } // namespace Lumo

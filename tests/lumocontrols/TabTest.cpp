@@ -65,6 +65,25 @@ TEST_F(TabTest, SelectionShowsOnlyItsPageAndReportsChanges)
     EXPECT_EQ(tabs->GetItemID(5), 0u);
 }
 
+// A page removed by its owner while its item still points to it: choosing the item shows no page
+// and touches nothing of the removed one.
+TEST_F(TabTest, ChoosingAnItemWhosePageWasRemovedShowsNothing)
+{
+    auto* tabs = Make<MTabCtrl>(L"MTabCtrl", 10, Rect(0, 0, 300, 40));
+    MControl* pages[2];
+    for (int i = 0; i < 2; ++i) {
+        pages[i] = tabs->CreatePanel(L"MTabLayout", UINT(20 + i), Rect(0, 50, 300, 200));
+        tabs->InsertItem(UINT(i), L"t", nullptr, pages[i], -1, 100);
+    }
+    tabs->RefreshItems();
+    tabs->SetSelectItem(1);
+    d.GetPaintManager().RemoveControl(pages[0]);
+    Click(Point(50, 20));
+    EXPECT_EQ(tabs->GetSelectItem(), 0);
+    EXPECT_FALSE(pages[1]->IsVisible());
+    EXPECT_EQ(tabs->GetItemInfo(0)->page, nullptr);
+}
+
 TEST_F(TabTest, VerticalItemsStackWithAGap)
 {
     auto* tabs = Make<MTabCtrl>(L"MTabCtrl", 10, Rect(10, 10, 130, 300));

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -35,6 +37,8 @@ public:
     static bool Register(ControlClass row);
     // Exact, case-sensitive lookup; null for unknown or empty names.
     static const ControlClass* Find(const wchar_t* name);
+    // Every registered class name, in registration order.
+    static std::vector<std::wstring> Names();
     // Builds the control for a site; null for unknown or empty names and for classes the
     // site may not create. Title and enabled are applied as the row says.
     static std::unique_ptr<MControl> Create(Site site, MObject* parent, const wchar_t* className, UINT id, Rect rect,

@@ -54,9 +54,10 @@ public:
     // Selects from anchor to caret while the editor is open (character indexes).
     void SetSel(std::size_t anchor, std::size_t caret);
 
-    // Opens and closes the editor as a click and the loss of the focus do.
-    void ShowEditor();
-    void HideEditor();
+    // Opens and closes the editor as a click and the loss of the focus do. False when the
+    // handler of the notification removed the control: the caller touches nothing of it then.
+    bool ShowEditor();
+    bool HideEditor();
 
     // For tests and the drawing: the editor behind the field.
     const TextEditor& GetEditor() const { return m_editor; }
@@ -70,14 +71,20 @@ public:
     std::size_t IndexFromPoint(Point pt) const;
 
 protected:
-    void ApplyResult(TextEditor::Result result);
+    bool ApplyResult(TextEditor::Result result); // false as ShowEditor
     void SetState(int state);
     void PlaceCaret();
     void DrawText(Canvas& dc);
     int LineHeight() const;
     int XOfIndex(const std::wstring& line, std::size_t index) const;
     bool OnButton(Point pt) const { return !m_buttonRect.IsRectEmpty() && m_buttonRect.PtInRect(pt); }
-    void Notify(UINT code) { SendMessageW(code, 0, 0); }
+    // False when the handler removed the control.
+    bool Notify(UINT code)
+    {
+        const LifeWatch alive = Watch();
+        SendMessageW(code, 0, 0);
+        return alive.Alive();
+    }
 
     TextEditor m_editor;
     EditClipboard* m_clipboard = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include "lumo/ControlRef.h"
 #include "lumo/MControlFont.h"
 
 #include <memory>
@@ -23,7 +24,7 @@ struct TabItemInfo {
     UINT id = 0;
     Rect subIconRect;
     int state = 0;
-    MControl* page = nullptr;
+    ControlRef page; // null once the page is removed: the strip shows no page it no longer has
     int ownWidth = 0;    // the width the item asked for at insertion
     std::wstring tooltip; // shown instead of the title when set
     // A vertical strip's item pinned to the strip's bottom: its top and bottom edge as distances

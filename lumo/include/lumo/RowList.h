@@ -66,7 +66,8 @@ protected:
     int RowAt(Point pt) const; // hovered row first, then every visible row
     void OpenEditor(int row, Rect rect, const std::wstring& text, int limit, bool digitsOnly, bool selectAll,
                     COLORREF back);
-    void EndEdit(bool accept);
+    // False when the handler of the ended edit removed the list: the caller touches nothing of it.
+    bool EndEdit(bool accept);
     // A row's rectangle in the coordinates of the control's cached face.
     Rect FaceRowRect(int row) const;
     // Whether a point lies on the open editor.
@@ -95,7 +96,13 @@ public:
             std::lock_guard lock(m_lock);
             if (!Valid(index))
                 return 0;
-            EndEdit(true);
+        }
+        if (!EndEdit(true))
+            return 0;
+        {
+            std::lock_guard lock(m_lock);
+            if (!Valid(index))
+                return 0;
             m_items.erase(m_items.begin() + index);
             m_hovered = m_selected = -1;
         }
@@ -105,9 +112,10 @@ public:
     }
     void DeleteAllItems()
     {
+        if (!EndEdit(true))
+            return;
         {
             std::lock_guard lock(m_lock);
-            EndEdit(true);
             m_items.clear();
             m_hovered = m_selected = -1;
         }
