@@ -72,6 +72,8 @@ struct KeyEntry {
     int index = 0; // place in the colour table
     int usage = 0; // HID usage
     std::wstring name;
+    int row = -1;  // place in the layout's key grid; -1: none
+    int col = -1;
 };
 
 struct KeyColour {

@@ -173,7 +173,11 @@ bool DeviceWorker::Idle()
 
 bool DeviceWorker::StreamWanted() const
 {
-    return m_session.WindowShown() && m_session.CurrentTab() == kLightingTabIndex && m_session.DeviceType() < 200
+    if (m_session.DeviceType() >= 200)
+        return false;
+    if (std::vector<KeyColour> direct; m_host.DirectKeyColours(direct))
+        return true;
+    return m_session.WindowShown() && m_session.CurrentTab() == kLightingTabIndex
         && (m_host.CurrentLightConfigFunc() & (kConfigFuncMusic | kConfigFuncScreen));
 }
 
@@ -181,7 +185,10 @@ void DeviceWorker::StreamIdleColours()
 {
     if (!StreamWanted())
         return;
-    std::vector<KeyColour> colours = m_host.PictureKeyColours();
+    // Another program's direct colours, else the music or screen colours the lighting page shows.
+    std::vector<KeyColour> colours;
+    if (!m_host.DirectKeyColours(colours))
+        colours = m_host.PictureKeyColours();
     const std::int64_t now = m_link.Clock().NowMicros();
     if (m_lastStreamedAt && colours == m_lastStreamed && now - *m_lastStreamedAt < kStreamRepeatMicros)
         return;

@@ -35,6 +35,9 @@ public:
     virtual int CurrentLightOption() = 0;
     // Each key of the keyboard picture with its current colour.
     virtual std::vector<KeyColour> PictureKeyColours() = 0;
+    // The colours another program drives the keys with one by one (the lighting SDK's direct
+    // mode), streamed whatever the window shows; false while no program does.
+    virtual bool DirectKeyColours(std::vector<KeyColour>& /*colours*/) { return false; }
 };
 
 // Software playback of queued macros.

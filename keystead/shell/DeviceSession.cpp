@@ -162,6 +162,26 @@ std::vector<device::KeyColour> DeviceSession::PictureKeyColours()
     return m_live ? m_live->SampleKeys() : std::vector<device::KeyColour>{};
 }
 
+bool DeviceSession::DirectKeyColours(std::vector<device::KeyColour>& colours)
+{
+    std::lock_guard lock(m_directLock);
+    if (!m_direct)
+        return false;
+    colours = *m_direct;
+    return true;
+}
+
+void DeviceSession::SetDirectColours(std::optional<std::vector<device::KeyColour>> colours)
+{
+    {
+        std::lock_guard lock(m_directLock);
+        m_direct = std::move(colours);
+    }
+    // A worker waiting for work streams the new colours at once.
+    if (m_worker)
+        m_worker->Wake();
+}
+
 void DeviceSession::RefreshKeyTable()
 {
     if (m_refreshKeyTable)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 class DeviceWatcher;
@@ -100,6 +101,9 @@ public:
     int CurrentLightConfigFunc() override;
     int CurrentLightOption() override;
     std::vector<device::KeyColour> PictureKeyColours() override;
+    bool DirectKeyColours(std::vector<device::KeyColour>& colours) override;
+    // The keys' colours as another program drives them (any thread); nothing: it stopped.
+    void SetDirectColours(std::optional<std::vector<device::KeyColour>> colours);
     // DeviceStatusView
     void ResetAllDeviceStates() override;
     void SetDeviceState(int deviceType, int state) override;
@@ -130,6 +134,8 @@ private:
     store::DataStore m_store;
     device::WorkerQueues m_queues;
     std::unique_ptr<device::DeviceWorker> m_worker;
+    std::mutex m_directLock;  // guards m_direct, set from the lighting SDK server's thread
+    std::optional<std::vector<device::KeyColour>> m_direct;
     device::MacroPlayer* m_player = nullptr;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;
     devicedesc::ProductConfig m_config;

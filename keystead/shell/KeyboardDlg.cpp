@@ -641,6 +641,23 @@ bool KeyboardDlg::RestoreKeyboardDefaults()
     return true;
 }
 
+bool KeyboardDlg::SetSdkServer(bool on)
+{
+    return m_sdkServer.set && m_sdkServer.set(on);
+}
+
+bool KeyboardDlg::SdkServerOn() const
+{
+    return m_sdkServer.on && m_sdkServer.on();
+}
+
+void KeyboardDlg::SetSdkServerHooks(SdkServerHooks hooks)
+{
+    m_sdkServer = std::move(hooks);
+    if (SettingsPage* settings = Settings())
+        settings->ShowSdkServerOn(SdkServerOn());
+}
+
 void KeyboardDlg::QueueTask(int task)
 {
     if (m_session)

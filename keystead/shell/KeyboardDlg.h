@@ -109,6 +109,14 @@ public:
     int AskUser(int captionText, int messageText, bool twoButtons) override;
     bool RestoreKeyboardDefaults() override;
     void QueueTask(int task) override;
+    bool SetSdkServer(bool on) override;
+    bool SdkServerOn() const override;
+    // The lighting SDK server's switch, once the server exists; the settings page follows it.
+    struct SdkServerHooks {
+        std::function<bool(bool)> set;
+        std::function<bool()> on;
+    };
+    void SetSdkServerHooks(SdkServerHooks hooks);
 
     // SessionWindow
     void RunOnUiThread(std::function<void()> work) override;
@@ -176,6 +184,7 @@ private:
     Lumo::MPicture* m_modeIcon = nullptr;
     Lumo::MText* m_simulatedNote = nullptr;
     SoftKeyHooks m_softKeys;
+    SdkServerHooks m_sdkServer;
     std::wstring m_configPath;
     std::unique_ptr<base::AudioCaptureStart> m_audio = std::make_unique<base::AudioCaptureStart>();
     lighting::LiveLighting* m_live = nullptr;

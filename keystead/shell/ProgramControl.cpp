@@ -467,7 +467,7 @@ void ProgramControl::ListKeys(Reply<std::vector<control::KeyEntry>> reply)
     OnWindow([this, reply] {
         std::vector<control::KeyEntry> keys;
         for (const devicedesc::LayoutKey& k : m_lightingPage.PageLayout().keys)
-            keys.push_back({k.keyIndex, k.code, k.name});
+            keys.push_back({k.keyIndex, k.code, k.name, k.row, k.col});
         reply(Outcome::Done(), std::move(keys));
     }, [reply](const Outcome& o) { reply(o, {}); });
 }

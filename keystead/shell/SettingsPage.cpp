@@ -39,6 +39,8 @@ constexpr int kRestoreQuestion = 167;
 constexpr int kLatestVersionText = 175;
 constexpr int kFirmwareOfferText = 176;
 constexpr int kFirmwareAnywayText = 177;
+constexpr int kSdkServerText = 730;
+constexpr int kSdkFailedText = 731;
 constexpr int kSecondButton = 2;
 constexpr int kSoftwareDownloadTask = 14;
 constexpr int kFirmwareDownloadTask = 15;
@@ -93,6 +95,9 @@ void SettingsPage::Create(Lumo::MTabLayout& container, Rect client)
     m_autostart = static_cast<Lumo::CCheckButton*>(container.CreateControl(L"CCheckButton", kAutostart, Rect(), L""));
     m_autostart->SetImage(L"btn_checkbox.png", 8);
     m_autostart->SetCheck(IsAutostartOn() ? 1 : 0);
+    m_sdkServer = static_cast<Lumo::CCheckButton*>(container.CreateControl(L"CCheckButton", kSdkServer, Rect(), L""));
+    m_sdkServer->SetImage(L"btn_checkbox.png", 8);
+    m_sdkServer->SetCheck(m_host.SdkServerOn() ? 1 : 0);
     m_restore = static_cast<Lumo::MButton*>(container.CreateControl(L"MButton", kRestoreDefaults, Rect(), L""));
     m_restore->SetImage(L"btn_apply.png", 4);
     m_software = static_cast<Lumo::UpgradeButton*>(container.CreateControl(L"UpgradeButton", kSoftwareUpdate, Rect(), L""));
@@ -126,6 +131,7 @@ void SettingsPage::Layout(Rect c)
     m_label->SetRect(Rect(105, 120, 260, 150));
     m_languages->SetRect(Rect(100, 150, 300, 188));
     m_autostart->SetRect(Rect(100, 200, 300, 238));
+    m_sdkServer->SetRect(Rect(100, 250, 300, 288));
     m_restore->SetRect(Rect(100, 360, 300, 398));
     m_software->SetRect(Rect(100, 415, 300, 453));
     m_firmware->SetRect(Rect(100, 470, 300, 508));
@@ -133,7 +139,7 @@ void SettingsPage::Layout(Rect c)
 
 bool SettingsPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
 {
-    if (id < kLanguageList || id > kFirmwareUpdate)
+    if (id < kLanguageList || id > kSdkServer)
         return false;
     if (code != Lumo::MN_CLICK)
         return true;
@@ -143,6 +149,9 @@ bool SettingsPage::OnControlMessage(UINT id, UINT code, UINT, Lumo::LPARAM)
         break;
     case kAutostart:
         OnAutostartClicked();
+        break;
+    case kSdkServer:
+        OnSdkServerClicked();
         break;
     case kRestoreDefaults:
         OnRestoreDefaults();
@@ -175,6 +184,14 @@ void SettingsPage::OnLanguageChosen()
 
 void SettingsPage::OnAutostartClicked() { SetAutostart(m_autostart->GetCheck() != 0); }
 
+void SettingsPage::OnSdkServerClicked()
+{
+    if (m_host.SetSdkServer(m_sdkServer->GetCheck() != 0))
+        return;
+    m_sdkServer->SetCheck(0);
+    m_host.AskUser(kSdkServerText, kSdkFailedText, false);
+}
+
 void SettingsPage::OnRestoreDefaults()
 {
     if (m_host.AskUser(kRestoreCaption, kRestoreQuestion, true) == kSecondButton)
@@ -199,6 +216,7 @@ void SettingsPage::ApplyLanguage()
 {
     m_label->SetTitle(GetLanguageText(kLabelText).c_str());
     m_autostart->SetTitle(GetLanguageText(kAutostartText).c_str());
+    m_sdkServer->SetTitle(GetLanguageText(kSdkServerText).c_str());
     m_restore->SetTitle(GetLanguageText(kRestoreText).c_str());
     m_software->SetTitle(ButtonTitle(kSoftwareText, m_softwarePercent).c_str());
     m_firmware->SetTitle(ButtonTitle(kFirmwareText, m_firmwarePercent).c_str());
@@ -208,6 +226,11 @@ void SettingsPage::SetSoftwareUpdateAvailable(bool available) { m_software->SetU
 void SettingsPage::SetFirmwareUpdateAvailable(bool available) { m_firmware->SetUpgradeStatus(available ? 1 : 0); }
 void SettingsPage::ShowFirmwareButton(bool show) { m_firmware->SetVisible(show ? 1 : 0); }
 void SettingsPage::ShowRestoreDefaults(bool show) { m_restore->SetVisible(show ? 1 : 0); }
+void SettingsPage::ShowSdkServerOn(bool on)
+{
+    if (m_sdkServer)
+        m_sdkServer->SetCheck(on ? 1 : 0);
+}
 
 void SettingsPage::SetDownloadProgress(bool firmware, int percent)
 {

@@ -30,6 +30,10 @@ public:
     // software key execution and queues the keyboard's factory reset. False without a model.
     virtual bool RestoreKeyboardDefaults() = 0;
     virtual void QueueTask(int task) = 0;
+    // The lighting SDK server on or off, remembered for the next start; false when it could not
+    // be started.
+    virtual bool SetSdkServer(bool on) = 0;
+    virtual bool SdkServerOn() const = 0;
 };
 
 // One language file of the language folder.
@@ -49,6 +53,7 @@ public:
     static constexpr Lumo::UINT kRestoreDefaults = 249;
     static constexpr Lumo::UINT kSoftwareUpdate = 250;
     static constexpr Lumo::UINT kFirmwareUpdate = 251;
+    static constexpr Lumo::UINT kSdkServer = 252;
 
     explicit SettingsPage(SettingsHost& host) : m_host(host) {}
 
@@ -68,10 +73,13 @@ public:
     void SetDownloadProgress(bool firmware, int percent);
     // Shown for the keyboard families that offer it.
     void ShowRestoreDefaults(bool show);
+    // The lighting SDK server's box ticked or not.
+    void ShowSdkServerOn(bool on);
 
 private:
     void OnLanguageChosen();
     void OnAutostartClicked();
+    void OnSdkServerClicked();
     void OnRestoreDefaults();
     void SelectLanguage(int id);
     void FillLanguages();
@@ -81,6 +89,7 @@ private:
     Lumo::MText* m_label = nullptr;
     Lumo::MComboBox* m_languages = nullptr;
     Lumo::CCheckButton* m_autostart = nullptr;
+    Lumo::CCheckButton* m_sdkServer = nullptr;
     Lumo::MButton* m_restore = nullptr;
     Lumo::UpgradeButton* m_software = nullptr;
     Lumo::UpgradeButton* m_firmware = nullptr;

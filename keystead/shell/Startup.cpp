@@ -1,4 +1,5 @@
 #include "control/BusApi.h"
+#include "control/EventFanout.h"
 #include "keys/KeyPage.h"
 #include "lumo/Manager.h"
 #include "lumo/Messages.h"
@@ -15,6 +16,7 @@
 #include "shell/ProgramLiveLighting.h"
 #include "shell/ProgramMacroPage.h"
 #include "shell/ProgramControl.h"
+#include "shell/ProgramSdkServer.h"
 #include "shell/ProgramSoftKeys.h"
 #include "shell/UiLog.h"
 #include "shell/Prompts.h"
@@ -84,15 +86,23 @@ int KeysteadMain()
     // Other programs' commands, on the user's session bus; they reach the window through its queue.
     keystead::shell::ProgramControl control(window, keyPage, lightingPage, softKeys);
     keystead::control::BusApi bus(control);
-    control.SetEvents(&bus);
+    // The lighting SDK server: off until the user turns it on (settings page, keystead-ctl).
+    keystead::shell::ProgramSdkServer sdkServer(window, control);
+    keystead::control::EventFanout events;
+    events.Add(&bus);
+    events.Add(&sdkServer.Events());
+    control.SetEvents(&events);
     control.Attach();
     LogUi(bus.Start() ? "control bus" : "control bus missing");
+    sdkServer.StartIfEnabled();
+    window.SetSdkServerHooks({[&sdkServer](bool on) { return sdkServer.SetEnabled(on); },
+                              [&sdkServer] { return sdkServer.Enabled(); }});
     window.CenterWindow();
     {
         keystead::shell::ProcessEvents events(startup.Instance()->Messages(), signals, window.GetSafeHwnd());
         window.ShowModal(Lumo::SW_SHOW);
     }
-    control.Detach(); // before the bus service goes
+    control.Detach(); // before the bus service and the SDK server go
     liveLighting.Detach();
     softKeys.ShutDown();
     return window.ExitCode();

@@ -199,7 +199,8 @@ void TcpServer::Run()
                 clients.push_back(std::move(c));
             }
         }
-        m_clients = clients.size();
+        if (m_clients.exchange(clients.size()) != clients.size() && m_countChanged)
+            m_countChanged(clients.size());
     }
     for (Client& c : clients)
         close(c.fd);

@@ -43,6 +43,9 @@ public:
     std::size_t ClientCount() const { return m_clients.load(); }
     // Sends the same bytes to every connected client (any thread).
     void Broadcast(std::vector<std::uint8_t> bytes);
+    // Told on the server's thread whenever the number of connected clients changes; set before
+    // Start.
+    void SetClientCountChanged(std::function<void(std::size_t)> changed) { m_countChanged = std::move(changed); }
 
 private:
     struct Client;
@@ -54,6 +57,7 @@ private:
     std::uint16_t m_port = 0;
     std::size_t m_maxClients = 0;
     HandlerFactory m_factory;
+    std::function<void(std::size_t)> m_countChanged;
     std::atomic<bool> m_stop{false};
     std::atomic<std::size_t> m_clients{0};
     std::mutex m_broadcastLock;

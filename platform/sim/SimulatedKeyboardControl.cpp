@@ -58,6 +58,7 @@ std::string StateText(SimulatedKeyboard& keyboard)
             out << ' ' << i << ':' << static_cast<int>(s.functionSlotKey[i]) << '=' << static_cast<int>(s.functionSlotValue[i]);
     out << "\nkey map " << Hex(s.keyMap);
     out << "\ncustom colours " << Hex(s.customColours);
+    out << "\ncolour stream " << Hex(s.colourStream);
     out << "\nstream frames " << s.streamFrames << "\nfactory resets " << s.factoryResets << "\nunknown reports "
         << s.unknownReports << '\n';
     return out.str();

@@ -18,8 +18,8 @@ FLOORS = [
     ("base", ["base", "xml"]),
     ("descriptions and storage", ["devicedesc", "store", "keycodes"]),
     ("device services", ["device", "softkeys", "update"]),
-    ("pages", ["keys", "macros", "lighting", "profiles", "settings", "sdk"]),
-    ("remote control", ["control"]),
+    ("pages", ["keys", "macros", "lighting", "profiles", "settings"]),
+    ("remote control", ["control", "sdk"]),
     ("shell", ["shell"]),
 ]
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
