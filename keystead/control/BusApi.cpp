@@ -303,6 +303,9 @@ void BusApi::Call(const std::string& method, BusList args, BusCallPtr call)
         if (!read.Ok())
             return Answer(call, read, {});
         c.AssignKey(int(IntArg(args, 0)), std::move(request), Done(call));
+    } else if (method == "SdkServer") {
+        const std::string action = !args.empty() && args[0].String() ? *args[0].String() : "";
+        c.SdkServer(action, [call](const Outcome& o, std::string status) { Answer(call, o, {BusValue(status)}); });
     } else if (method == "Show") {
         c.Show(Done(call));
     } else if (method == "Quit") {

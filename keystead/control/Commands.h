@@ -137,6 +137,8 @@ public:
 
     virtual void Show(Finished reply) = 0;
     virtual void Quit(Finished reply) = 0;
+    // The lighting SDK server: "on", "off" or "status"; the reply is "off" or where it listens.
+    virtual void SdkServer(std::string action, Reply<std::string> reply) = 0;
 };
 
 // What changed, told to every remote front end (signals on the bus). On any thread.

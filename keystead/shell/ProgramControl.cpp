@@ -614,6 +614,21 @@ void ProgramControl::Quit(Finished reply)
     }, reply);
 }
 
+void ProgramControl::SdkServer(std::string action, Reply<std::string> reply)
+{
+    OnWindow([this, action, reply] {
+        if (!m_sdk.set || !m_sdk.status)
+            return reply(Refused(Failure::NotFound, L"this program has no lighting SDK server"), {});
+        if (action != "on" && action != "off" && action != "status")
+            return reply(Refused(Failure::InvalidArgument, L"the action is on, off or status"), {});
+        std::string error;
+        if (action != "status" && !m_sdk.set(action == "on", error))
+            return reply(Refused(Failure::InvalidArgument,
+                             L"the lighting SDK server cannot listen: " + platform::FromUtf8(error)), {});
+        reply(Outcome::Done(), m_sdk.status());
+    }, [reply](const Outcome& o) { reply(o, {}); });
+}
+
 void ProgramControl::OnKeyTable(int profile)
 {
     control::Events* events = m_events;

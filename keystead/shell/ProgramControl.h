@@ -52,6 +52,14 @@ public:
     void AssignKey(int usage, control::KeyAssignmentRequest request, control::Finished reply) override;
     void Show(control::Finished reply) override;
     void Quit(control::Finished reply) override;
+    void SdkServer(std::string action, control::Reply<std::string> reply) override;
+    // What turns the lighting SDK server on and off: on/off (false: it cannot listen), and where
+    // it listens ("off" when it does not). Set before the window runs.
+    struct SdkSwitch {
+        std::function<bool(bool on, std::string& error)> set;
+        std::function<std::string()> status;
+    };
+    void SetSdkSwitch(SdkSwitch sdk) { m_sdk = std::move(sdk); }
 
 private:
     // Runs `work` on the window's thread, quietly; `refuse` answers instead while the program ends.
@@ -70,6 +78,7 @@ private:
     void TellLighting();
 
     KeyboardDlg& m_window;
+    SdkSwitch m_sdk;
     ProgramKeyPage& m_keyPage;
     ProgramLightingPage& m_lightingPage;
     ProgramSoftKeys& m_softKeys;

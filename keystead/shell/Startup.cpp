@@ -95,6 +95,8 @@ int KeysteadMain()
     control.Attach();
     LogUi(bus.Start() ? "control bus" : "control bus missing");
     sdkServer.StartIfEnabled();
+    control.SetSdkSwitch({[&sdkServer](bool on, std::string& error) { return sdkServer.SetEnabled(on, &error); },
+                          [&sdkServer] { return sdkServer.Status(); }});
     window.SetSdkServerHooks({[&sdkServer](bool on) { return sdkServer.SetEnabled(on); },
                               [&sdkServer] { return sdkServer.Enabled(); }});
     window.CenterWindow();

@@ -407,6 +407,11 @@ std::vector<Command> Commands()
         {"keys assign", "KEY default|disabled|key OTHER-KEY|macro MACRO",
          "Assigns a key of the current profile.", 2, 3, {}, KeysAssign},
         {"monitor", "", "Prints the program's signals as they come, one line each, until interrupted.", 0, 0, {}, Monitor},
+        {"sdk-server", "on|off|status", "Turns the lighting SDK server on or off, or shows where it listens.", 1, 1, {},
+         [](Context& c) {
+             if (const auto out = Call(c, "SdkServer", {BusValue(c.words[0])}); out && !out->empty())
+                 std::printf("%s\n", Str((*out)[0]).c_str());
+         }},
         {"show", "", "Shows and raises the window.", 0, 0, {}, [](Context& c) { Call(c, "Show"); }},
         {"quit", "", "Ends the program.", 0, 0, {}, [](Context& c) { Call(c, "Quit"); }},
     };
