@@ -42,8 +42,9 @@ private:
     void Raw(const void* p, std::size_t n)
     {
         // The protocol is little-endian, as is every machine this program builds for.
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        m_bytes.insert(m_bytes.end(), b, b + n);
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + n);
+        std::memcpy(m_bytes.data() + at, p, n);
     }
     std::vector<std::uint8_t> m_bytes;
 };
